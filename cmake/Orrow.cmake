@@ -1,0 +1,28 @@
+# orrow_library(<name> [DEPS <targets>...])
+# One library per folder, made of the folder's .cpp files; the targets it
+# links are the only ones its code may use.
+function(orrow_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# orrow_test(<area> [LIBS <targets>...])
+# One GoogleTest program per tests/<area> folder, every .cpp file in it.
+function(orrow_test area)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(test_${area} ${sources})
+  target_link_libraries(test_${area} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(test_${area} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ORROW_SOURCE_DIR=${CMAKE_SOURCE_DIR};ORROW_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endfunction()

@@ -1,0 +1,59 @@
+// The machine's one source of time, in nanoseconds since the machine started.
+// Real time follows a monotonic clock. Virtual time is deterministic: it only
+// moves when the guest reaches a safe point, by rules that make busy waits end
+// and frames fall on exact boundaries.
+#pragma once
+#include <chrono>
+#include <cstdint>
+
+namespace pc {
+
+constexpr std::uint64_t NS_PER_SECOND = 1'000'000'000;
+constexpr std::uint32_t REFRESH_HZ = 70;                  // mode 13h and 03h vertical rate
+constexpr std::uint64_t RETRACE_NS = 500'000;             // retrace: first 0.5 ms of each refresh
+constexpr std::uint64_t SAFE_POINT_STEP_NS = 1'000;       // virtual time of any other safe point
+
+// Start of refresh k and whether t lies inside a vertical retrace.
+constexpr std::uint64_t refresh_start(std::uint64_t k) { return k * NS_PER_SECOND / REFRESH_HZ; }
+bool in_vertical_retrace(std::uint64_t t_ns);
+// First retrace edge (start or end) strictly after t.
+std::uint64_t next_retrace_edge(std::uint64_t t_ns);
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual std::uint64_t now_ns() = 0;
+    virtual bool is_virtual() const = 0;
+    // Hooks called by the machine at its safe points; real time ignores them.
+    virtual void on_heartbeat() {}      // each read of port 60h
+    virtual void on_status_read() {}    // each read of port 3DAh
+    virtual void on_safe_point() {}     // every other safe point
+};
+
+class RealClock final : public Clock {
+public:
+    RealClock() : start_(std::chrono::steady_clock::now()) {}
+    std::uint64_t now_ns() override;
+    bool is_virtual() const override { return false; }
+
+private:
+    std::chrono::steady_clock::time_point start_;
+};
+
+class VirtualClock final : public Clock {
+public:
+    explicit VirtualClock(std::uint32_t fps = 70) : fps_(fps ? fps : 70) {}
+    std::uint64_t now_ns() override { return now_; }
+    bool is_virtual() const override { return true; }
+    void on_heartbeat() override;    // to the next frame boundary at fps
+    void on_status_read() override;  // to the next retrace edge
+    void on_safe_point() override { now_ += SAFE_POINT_STEP_NS; }
+    void set(std::uint64_t t_ns) { now_ = t_ns; }
+    std::uint32_t fps() const { return fps_; }
+
+private:
+    std::uint32_t fps_;
+    std::uint64_t now_ = 0;
+};
+
+}  // namespace pc
