@@ -4,6 +4,7 @@
 // the guest reaches it only through platform/pc.h.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -73,21 +74,24 @@ public:
     std::uint64_t safe_points() const { return safe_points_; }
 
 private:
+    // The part of a safe point after the clock has moved.
+    void deliver_due();
     void deliver_irq(std::uint8_t irq);
     void run_due_events();
+    void call_routine(FarPtr target, Regs& regs, std::uint16_t stack_arg);
 
     struct Event {
         std::uint64_t t_ns;
         std::uint64_t order;
         std::function<void()> fn;
     };
-    std::vector<Routine> routines_;
+    std::deque<Routine> routines_;  // a deque: routines may register routines while running
     std::vector<Event> events_;  // sorted by (t_ns, order)
     std::uint64_t event_order_ = 0;
     std::function<void()> heartbeat_hook_;
     std::function<void(std::string_view)> text_sink_;
     bool interrupts_enabled_ = true;
-    bool in_safe_point_ = false;
+    bool running_events_ = false;
     std::uint64_t safe_points_ = 0;
 };
 

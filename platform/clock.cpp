@@ -1,0 +1,45 @@
+// Clock rules: the retrace timing shared by both clocks and the virtual
+// clock's steps, which land exactly on frame boundaries and retrace edges.
+#include "platform/clock.h"
+
+namespace pc {
+
+namespace {
+
+// The refresh that t lies in.
+std::uint64_t refresh_index(std::uint64_t t_ns) {
+    std::uint64_t k = t_ns / NS_PER_SECOND * REFRESH_HZ +
+                      t_ns % NS_PER_SECOND * REFRESH_HZ / NS_PER_SECOND;
+    while (refresh_start(k + 1) <= t_ns) ++k;
+    while (refresh_start(k) > t_ns) --k;
+    return k;
+}
+
+}  // namespace
+
+bool in_vertical_retrace(std::uint64_t t_ns) {
+    return t_ns - refresh_start(refresh_index(t_ns)) < RETRACE_NS;
+}
+
+std::uint64_t next_retrace_edge(std::uint64_t t_ns) {
+    const std::uint64_t k = refresh_index(t_ns);
+    const std::uint64_t retrace_end = refresh_start(k) + RETRACE_NS;
+    return t_ns < retrace_end ? retrace_end : refresh_start(k + 1);
+}
+
+std::uint64_t RealClock::now_ns() {
+    const auto elapsed = std::chrono::steady_clock::now() - start_;
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
+}
+
+void VirtualClock::on_heartbeat() {
+    // Boundary k lies at k * 1e9 / fps; start from the one at or before now.
+    std::uint64_t k = now_ / NS_PER_SECOND * fps_ + now_ % NS_PER_SECOND * fps_ / NS_PER_SECOND;
+    while (k * NS_PER_SECOND / fps_ <= now_) ++k;
+    now_ = k * NS_PER_SECOND / fps_;
+}
+
+void VirtualClock::on_status_read() { now_ = next_retrace_edge(now_); }
+
+}  // namespace pc

@@ -1,0 +1,168 @@
+// The machine: routine addresses, the port bus, safe points with their
+// scheduled events and IRQ delivery, and boot.
+#include "platform/machine.h"
+
+#include <algorithm>
+
+#include "platform/services.h"
+
+namespace pc {
+
+namespace {
+
+constexpr std::uint16_t IO_DELAY_PORT = 0x80;
+constexpr std::uint8_t OPEN_BUS = 0xFF;
+constexpr std::uint8_t STATUS_DISPLAY_ENABLE = 0x01;
+
+}  // namespace
+
+Machine::Machine(Clock& clock_) : clock(clock_) {}
+
+FarPtr Machine::register_routine(Routine routine) {
+    routines_.push_back(std::move(routine));
+    return FarPtr{static_cast<std::uint16_t>(routines_.size()), ROUTINE_SEGMENT};
+}
+
+void Machine::call_routine(FarPtr target, Regs& regs, std::uint16_t stack_arg) {
+    if (target.segment != ROUTINE_SEGMENT || target.offset == 0 || target.offset > routines_.size())
+        return;  // like a bare RETF
+    routines_[target.offset - 1u](regs, stack_arg);
+}
+
+void Machine::far_call(FarPtr target, Regs& regs, std::uint16_t stack_arg) {
+    safe_point();
+    call_routine(target, regs, stack_arg);
+}
+
+void Machine::interrupt(std::uint8_t n, Regs& regs) {
+    safe_point();
+    const bool was_enabled = interrupts_enabled_;
+    interrupts_enabled_ = false;
+    call_routine(memory.vector(n), regs, 0);
+    interrupts_enabled_ = was_enabled;  // IRET restores the flags
+}
+
+std::uint8_t Machine::in8(std::uint16_t port) {
+    switch (port) {
+    case KEYBOARD_DATA_PORT:
+        // The main loop's heartbeat: the host paces here, then time moves a frame.
+        ++safe_points_;
+        if (heartbeat_hook_) heartbeat_hook_();
+        clock.on_heartbeat();
+        deliver_due();
+        return keyboard.data();
+    case INPUT_STATUS_PORT:
+        ++safe_points_;
+        clock.on_status_read();
+        deliver_due();
+        // Display-disabled (bit 0) is set along with vertical retrace.
+        return in_vertical_retrace(now_ns())
+                   ? static_cast<std::uint8_t>(STATUS_VERTICAL_RETRACE | STATUS_DISPLAY_ENABLE)
+                   : 0x00;
+    default:
+        break;
+    }
+    safe_point();
+    switch (port) {
+    case PIC_COMMAND_PORT: return pic.read_command();
+    case DAC_WRITE_INDEX_PORT: return vga.dac_write_index();
+    case DAC_DATA_PORT: return vga.read_dac_data();
+    case CRTC_DATA_PORT: return vga.read_crtc_data();
+    default: return OPEN_BUS;
+    }
+}
+
+void Machine::out8(std::uint16_t port, std::uint8_t value) {
+    safe_point();
+    switch (port) {
+    case PIC_COMMAND_PORT: pic.write_command(value); break;
+    case PIT_CONTROL_PORT: pit.write_control(value, now_ns()); break;
+    case PIT_CHANNEL0_PORT: pit.write_data(value, now_ns()); break;
+    case DAC_READ_INDEX_PORT: vga.read_dac_index(value); break;
+    case DAC_WRITE_INDEX_PORT: vga.write_dac_index(value); break;
+    case DAC_DATA_PORT: vga.write_dac_data(value); break;
+    case CRTC_INDEX_PORT: vga.write_crtc_index(value); break;
+    case CRTC_DATA_PORT: vga.write_crtc_data(value); break;
+    case IO_DELAY_PORT: break;
+    default: break;
+    }
+}
+
+void Machine::disable_interrupts() {
+    safe_point();
+    interrupts_enabled_ = false;
+}
+
+void Machine::enable_interrupts() {
+    // As after STI, what is pending is taken at once.
+    interrupts_enabled_ = true;
+    safe_point();
+}
+
+void Machine::safe_point() {
+    ++safe_points_;
+    clock.on_safe_point();
+    deliver_due();
+}
+
+void Machine::deliver_due() {
+    run_due_events();
+    while (interrupts_enabled_) {
+        if (pit.due_ticks(now_ns()) > 0) pic.raise(IRQ_TIMER);
+        if (keyboard.has_pending()) pic.raise(IRQ_KEYBOARD);
+        const int irq = pic.next_deliverable();
+        if (irq < 0) break;
+        deliver_irq(static_cast<std::uint8_t>(irq));
+    }
+}
+
+void Machine::deliver_irq(std::uint8_t irq) {
+    pic.acknowledge(irq);
+    if (irq == IRQ_TIMER && pit.due_ticks(now_ns()) > 0) pit.take_tick();
+    if (irq == IRQ_KEYBOARD) keyboard.latch_next();
+    // The handler runs with interrupts off; its own port accesses are safe
+    // points that therefore deliver nothing until it ends or enables them.
+    Regs regs;
+    interrupts_enabled_ = false;
+    call_routine(memory.vector(static_cast<std::uint8_t>(PIC_VECTOR_BASE + irq)), regs, 0);
+    interrupts_enabled_ = true;
+}
+
+void Machine::schedule(std::uint64_t t_ns, std::function<void()> fn) {
+    Event event{t_ns, event_order_++, std::move(fn)};
+    const auto later = std::upper_bound(
+        events_.begin(), events_.end(), event, [](const Event& a, const Event& b) {
+            return a.t_ns != b.t_ns ? a.t_ns < b.t_ns : a.order < b.order;
+        });
+    events_.insert(later, std::move(event));
+}
+
+void Machine::run_due_events() {
+    // An event's own calls into the machine are safe points too; they must
+    // not start the same events again.
+    if (running_events_) return;
+    struct Running {
+        bool& flag;
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } running(running_events_);
+    while (!events_.empty() && events_.front().t_ns <= now_ns()) {
+        auto fn = std::move(events_.front().fn);
+        events_.erase(events_.begin());
+        fn();
+    }
+}
+
+void boot(Machine& machine) {
+    const FarPtr return_at_once = machine.register_routine([](Regs&, std::uint16_t) {});
+    for (unsigned n = 0; n < 256; ++n) machine.memory.set_vector(static_cast<std::uint8_t>(n), return_at_once);
+    // INT 05h (Print Screen) keeps the routine that returns at once.
+    install_bios_timer(machine);
+    install_bios_keyboard(machine);
+    install_bios_video(machine);
+    install_dos(machine);
+    install_multiplex(machine);
+    machine.vga.set_mode(MODE_TEXT_80X25, machine.memory);
+}
+
+}  // namespace pc
