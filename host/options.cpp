@@ -1,0 +1,68 @@
+#include "host/options.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cstdio>
+
+namespace {
+
+std::string parse_times(const std::string& list, std::vector<std::uint64_t>& times) {
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(',', start), list.size());
+        std::uint64_t t = 0;
+        const char* first = list.data() + start;
+        const char* last = list.data() + end;
+        const auto [ptr, ec] = std::from_chars(first, last, t);
+        if (ec != std::errc{} || ptr != last || first == last) {
+            return "bad time \"" + list.substr(start, end - start) + "\"";
+        }
+        times.push_back(t);
+        start = end + 1;
+    }
+    return {};
+}
+
+}  // namespace
+
+int parse_options(int argc, char** argv, LauncherOptions& o) {
+    CLI::App app{"velkorin: the Orrowind intro on an emulated PC"};
+    app.set_version_flag("--version", "velkorin 1.31b");
+    std::string keys, screenshots;
+    app.add_option("--display", o.display, "Where the show is seen: auto, window or none")
+        ->check(CLI::IsMember({"auto", "window", "none"}))
+        ->capture_default_str();
+    app.add_flag("--virtual-time", o.virtual_time,
+                 "Deterministic time: frames at --fps, the same run gives the same pictures");
+    app.add_option("--fps", o.fps, "Frames per second of virtual time")
+        ->check(CLI::Range(1u, 1000u))
+        ->capture_default_str();
+    app.add_option("--order-ms", o.order_ms, "Length of one order of the timing-only song, ms")
+        ->check(CLI::Range(1u, 3'600'000u))
+        ->capture_default_str();
+    app.add_option("--start-order", o.start_order, "Order the song starts at")
+        ->check(CLI::Range(0u, 255u))
+        ->capture_default_str();
+    app.add_flag("--no-player", o.no_player, "Start without the resident player");
+    app.add_option("--keys", keys, "Scripted keys \"T:KEY,…\" (ms; esc, enter, space, prtsc, letter, digit)");
+    app.add_option("--screenshot", screenshots, "Save the screen at these times \"T,T,…\" (ms)");
+    app.add_option("--screenshot-dir", o.screenshot_dir, "Folder for screenshots")
+        ->capture_default_str();
+    try {
+        app.parse(argc, argv);
+        if (!keys.empty()) {
+            const std::string error = parse_key_script(keys, o.keys);
+            if (!error.empty()) throw CLI::ValidationError("--keys", error);
+        }
+        if (!screenshots.empty()) {
+            const std::string error = parse_times(screenshots, o.screenshots_ms);
+            if (!error.empty()) throw CLI::ValidationError("--screenshot", error);
+        }
+    } catch (const CLI::Success& e) {  // --help, --version
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "velkorin: %s\n", e.what());
+        return 2;
+    }
+    return -1;
+}

@@ -1,0 +1,23 @@
+// The launcher's command line.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/key_script.h"
+
+struct LauncherOptions {
+    std::string display = "auto";  // auto, window, none
+    bool virtual_time = false;
+    std::uint32_t fps = 70;
+    std::uint32_t order_ms = 4800;
+    std::uint32_t start_order = 0;
+    bool no_player = false;
+    std::vector<ScriptedKey> keys;
+    std::vector<std::uint64_t> screenshots_ms;
+    std::string screenshot_dir = ".";
+};
+
+// Parses argv. Returns -1 to go on, or the exit code to end with at once
+// (0 after --help or --version, 2 after a bad option, with its message printed).
+int parse_options(int argc, char** argv, LauncherOptions& options);

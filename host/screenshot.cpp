@@ -1,0 +1,81 @@
+#include "host/screenshot.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/cp437.h"
+
+std::uint8_t widen_dac_component(std::uint8_t c) {
+    c &= 0x3F;
+    return static_cast<std::uint8_t>((c << 2) | (c >> 4));
+}
+
+IndexedImage capture_graphics(const pc::Machine& machine) {
+    IndexedImage image;
+    const std::uint8_t* video = machine.memory.at(pc::GRAPHICS_MEMORY);
+    std::copy(video, video + image.pixels.size(), image.pixels.begin());
+    const pc::DacTable& dac = machine.vga.dac();
+    for (std::size_t i = 0; i < dac.size(); ++i) image.rgb[i] = widen_dac_component(dac[i]);
+    return image;
+}
+
+std::string capture_text(const pc::Machine& machine) {
+    std::string text;
+    const std::uint8_t* cells = machine.memory.at(pc::TEXT_MEMORY);
+    for (int row = 0; row < 25; ++row) {
+        for (int column = 0; column < 80; ++column) {
+            text += pc::cp437_to_utf8(cells[(row * 80 + column) * 2]);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+bool write_indexed_png(const std::string& path, const IndexedImage& image) {
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file.get());
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[256];
+    for (int i = 0; i < 256; ++i) {
+        palette[i] = png_color{image.rgb[static_cast<std::size_t>(3 * i)],
+                               image.rgb[static_cast<std::size_t>(3 * i + 1)],
+                               image.rgb[static_cast<std::size_t>(3 * i + 2)]};
+    }
+    png_set_PLTE(png, info, palette, 256);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y) {
+        png_write_row(png, image.pixels.data() + y * image.width);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fflush(file.get()) == 0;
+}
+
+std::string save_screenshot(const pc::Machine& machine, const std::string& dir, std::uint64_t t_ms) {
+    const std::string stem = dir + "/frame-" + std::to_string(t_ms);
+    if (machine.vga.mode() == pc::MODE_GRAPHICS_320X200) {
+        const std::string path = stem + ".png";
+        return write_indexed_png(path, capture_graphics(machine)) ? path : std::string{};
+    }
+    const std::string path = stem + ".txt";
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+    if (!file) return {};
+    const std::string text = capture_text(machine);
+    if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size()) return {};
+    return std::fflush(file.get()) == 0 ? path : std::string{};
+}

@@ -1,0 +1,20 @@
+#include "intro/crash/fault_vectors.h"
+
+#include "platform/dos_calls.h"
+
+FaultVectors fault_vectors;
+
+void install_fault_handlers() {
+    for (int n = 0; n < FAULT_VECTOR_COUNT; ++n) {
+        fault_vectors.saved_fault_vectors[static_cast<std::size_t>(n)] =
+            dos::get_vector(static_cast<std::uint8_t>(n));
+    }
+    // Not built yet: the crash report's handlers go on the vectors here.
+}
+
+void restore_fault_vectors() {
+    for (int n = 0; n < FAULT_VECTOR_COUNT; ++n) {
+        dos::set_vector(static_cast<std::uint8_t>(n),
+                        fault_vectors.saved_fault_vectors[static_cast<std::size_t>(n)]);
+    }
+}

@@ -1,0 +1,152 @@
+// The built velkorin, run headless in virtual time, judged by its standard
+// output, exit code and screenshots.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <string>
+
+#include "intro/assets/assets.h"
+#include "platform/cp437.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+const std::string VELKORIN = VELKORIN_PATH;
+const std::string BANNER = "Orrowind intro by Quorvane version 1.31b, Final GUS/SB Version.\n\n";
+const std::string PROGRESS = " - Initialising Vector engine\n";
+
+ProgramResult velkorin(std::vector<std::string> args, const std::string& cwd = "") {
+    args.insert(args.begin(), VELKORIN);
+    return run_program(args, "", cwd);
+}
+
+// The end screen as a terminal shows it: UTF-8, one "\n" a line.
+std::string end_screen_utf8() {
+    std::string text;
+    for (const char* p = end_screen_text; *p != '$'; ++p) {
+        if (*p == '\r') continue;
+        text += pc::cp437_to_utf8(static_cast<std::uint8_t>(*p));
+    }
+    return text;
+}
+
+struct Png {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;
+    std::vector<png_color> palette;
+};
+
+Png read_png(const std::string& path) {
+    Png png;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return png;
+    png_structp p = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(p);
+    if (setjmp(png_jmpbuf(p))) {
+        png_destroy_read_struct(&p, &info, nullptr);
+        std::fclose(f);
+        return Png{};
+    }
+    png_init_io(p, f);
+    png_read_info(p, info);
+    png.width = static_cast<int>(png_get_image_width(p, info));
+    png.height = static_cast<int>(png_get_image_height(p, info));
+    if (png_get_color_type(p, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(p, info) == 8) {
+        png_colorp colours = nullptr;
+        int count = 0;
+        png_get_PLTE(p, info, &colours, &count);
+        png.palette.assign(colours, colours + count);
+        png.pixels.resize(static_cast<std::size_t>(png.width * png.height));
+        for (int y = 0; y < png.height; ++y) png_read_row(p, png.pixels.data() + y * png.width, nullptr);
+    }
+    png_destroy_read_struct(&p, &info, nullptr);
+    std::fclose(f);
+    return png;
+}
+
+TEST(Velkorin, WithoutThePlayerItSaysSoAndEndsWith19) {
+    const ProgramResult r = velkorin({"--no-player", "--display", "none"});
+    EXPECT_EQ(r.exit_code, 19);
+    EXPECT_EQ(r.out, BANNER + PROGRESS + "Argh ! Demo-VT not found, exiting");
+}
+
+TEST(Velkorin, EscapeEndsTheShowWithTheEndScreen) {
+    const ProgramResult r = velkorin({"--display", "none", "--virtual-time", "--keys", "6000:esc"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, BANNER + PROGRESS + end_screen_utf8());
+}
+
+TEST(Velkorin, ScreenshotsAreDeterministicAndLetterboxed) {
+    const std::string a = make_temp_dir(), b = make_temp_dir();
+    for (const std::string& dir : {a, b}) {
+        const ProgramResult r = velkorin({"--display", "none", "--virtual-time", "--keys", "3000:esc",
+                                          "--screenshot", "1500,2500", "--screenshot-dir", dir});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+    }
+    for (const char* name : {"/frame-1500.png", "/frame-2500.png"}) {
+        const std::string bytes = read_whole_file(a + name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        EXPECT_EQ(bytes, read_whole_file(b + name)) << name;
+        const Png png = read_png(a + name);
+        ASSERT_EQ(png.width, 320);
+        ASSERT_EQ(png.height, 200);
+        ASSERT_EQ(png.palette.size(), 256u);
+        auto row_is = [&png](int y, std::uint8_t v) {
+            for (int x = 0; x < 320; ++x) {
+                if (png.pixels[static_cast<std::size_t>(y * 320 + x)] != v) return false;
+            }
+            return true;
+        };
+        for (int y = 0; y <= 14; ++y) EXPECT_TRUE(row_is(y, 0)) << y;
+        for (int y = 185; y <= 199; ++y) EXPECT_TRUE(row_is(y, 0)) << y;
+        EXPECT_TRUE(row_is(15, 255));
+        EXPECT_TRUE(row_is(184, 255));
+    }
+}
+
+TEST(Velkorin, ATextScreenshotHoldsTheBannerRows) {
+    const std::string dir = make_temp_dir();
+    // Shortly after start the screen is still in text mode: the warm-up lasts half a second.
+    const ProgramResult r = velkorin({"--display", "none", "--virtual-time", "--keys", "1500:esc",
+                                      "--screenshot", "1", "--screenshot-dir", dir});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string text = read_whole_file(dir + "/frame-1.txt");
+    ASSERT_EQ(std::count(text.begin(), text.end(), '\n'), 25);
+    EXPECT_EQ(text.substr(0, 63), BANNER.substr(0, 63));
+    EXPECT_NE(text.find(PROGRESS.substr(0, PROGRESS.size() - 1)), std::string::npos);
+}
+
+TEST(Velkorin, BadOptionsEndWithTwoAndOneLineNamingThem) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;
+    };
+    const Case cases[] = {
+        {{"--display", "tv"}, "--display"},
+        {{"--fps", "0"}, "--fps"},
+        {{"--keys", "100:hyper"}, "--keys"},
+        {{"--keys", "x:esc"}, "--keys"},
+        {{"--screenshot", "1,,2"}, "--screenshot"},
+        {{"--start-order", "256"}, "--start-order"},
+        {{"--frobnicate"}, "--frobnicate"},
+    };
+    for (const Case& c : cases) {
+        const ProgramResult r = velkorin(c.args);
+        EXPECT_EQ(r.exit_code, 2) << c.named;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+TEST(Velkorin, HelpListsTheOptions) {
+    const ProgramResult r = velkorin({"--help"});
+    EXPECT_EQ(r.exit_code, 0);
+    for (const char* option : {"--display", "--virtual-time", "--fps", "--order-ms", "--start-order",
+                               "--no-player", "--keys", "--screenshot", "--screenshot-dir"}) {
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace
