@@ -1,0 +1,4 @@
+// Compiled at configure time to see whether clang can link a libFuzzer target.
+#include <cstddef>
+#include <cstdint>
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return 0; }
