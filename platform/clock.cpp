@@ -40,6 +40,8 @@ void VirtualClock::on_heartbeat() {
     now_ = k * NS_PER_SECOND / fps_;
 }
 
-void VirtualClock::on_status_read() { now_ = next_retrace_edge(now_); }
+void VirtualClock::on_status_read(bool polling) {
+    now_ = polling ? next_retrace_edge(now_) : now_ + SAFE_POINT_STEP_NS;
+}
 
 }  // namespace pc

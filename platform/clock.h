@@ -26,7 +26,9 @@ public:
     virtual bool is_virtual() const = 0;
     // Hooks called by the machine at its safe points; real time ignores them.
     virtual void on_heartbeat() {}      // each read of port 60h
-    virtual void on_status_read() {}    // each read of port 3DAh
+    // Each read of port 3DAh; polling is true when the previous safe point
+    // was a read of it too (a wait loop).
+    virtual void on_status_read(bool /*polling*/) {}
     virtual void on_safe_point() {}     // every other safe point
 };
 
@@ -46,7 +48,9 @@ public:
     std::uint64_t now_ns() override { return now_; }
     bool is_virtual() const override { return true; }
     void on_heartbeat() override;    // to the next frame boundary at fps
-    void on_status_read() override;  // to the next retrace edge
+    // A wait loop's reads jump to the next retrace edge; the first read of
+    // a loop only steps, so a wait whose condition already holds ends at once.
+    void on_status_read(bool polling) override;
     void on_safe_point() override { now_ += SAFE_POINT_STEP_NS; }
     void set(std::uint64_t t_ns) { now_ = t_ns; }
     std::uint32_t fps() const { return fps_; }

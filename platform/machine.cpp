@@ -43,17 +43,20 @@ void Machine::interrupt(std::uint8_t n, Regs& regs) {
 }
 
 std::uint8_t Machine::in8(std::uint16_t port) {
+    ++port_reads_[port & PORT_COUNT_MASK];
     switch (port) {
     case KEYBOARD_DATA_PORT:
         // The main loop's heartbeat: the host paces here, then time moves a frame.
         ++safe_points_;
+        previous_was_status_read_ = false;
         if (heartbeat_hook_) heartbeat_hook_();
         clock.on_heartbeat();
         deliver_due();
         return keyboard.data();
     case INPUT_STATUS_PORT:
         ++safe_points_;
-        clock.on_status_read();
+        clock.on_status_read(previous_was_status_read_);
+        previous_was_status_read_ = true;
         deliver_due();
         // Display-disabled (bit 0) is set along with vertical retrace.
         return in_vertical_retrace(now_ns())
@@ -73,6 +76,7 @@ std::uint8_t Machine::in8(std::uint16_t port) {
 }
 
 void Machine::out8(std::uint16_t port, std::uint8_t value) {
+    ++port_writes_[port & PORT_COUNT_MASK];
     safe_point();
     switch (port) {
     case PIC_COMMAND_PORT: pic.write_command(value); break;
@@ -101,6 +105,7 @@ void Machine::enable_interrupts() {
 
 void Machine::safe_point() {
     ++safe_points_;
+    previous_was_status_read_ = false;
     clock.on_safe_point();
     deliver_due();
 }

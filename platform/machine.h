@@ -3,6 +3,7 @@
 // moves and interrupts are delivered. The host builds one and attaches it;
 // the guest reaches it only through platform/pc.h.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -72,6 +73,11 @@ public:
     void emit_text(std::string_view utf8) { if (text_sink_) text_sink_(utf8); }
     std::uint64_t now_ns() { return clock.now_ns(); }
     std::uint64_t safe_points() const { return safe_points_; }
+    // Accesses of each I/O port (ISA decodes ten address bits), for the
+    // front-ends' statistics and the tests.
+    static constexpr std::uint16_t PORT_COUNT_MASK = 0x3FF;
+    std::uint64_t port_reads(std::uint16_t port) const { return port_reads_[port & PORT_COUNT_MASK]; }
+    std::uint64_t port_writes(std::uint16_t port) const { return port_writes_[port & PORT_COUNT_MASK]; }
 
 private:
     // The part of a safe point after the clock has moved.
@@ -93,6 +99,9 @@ private:
     bool interrupts_enabled_ = true;
     bool running_events_ = false;
     std::uint64_t safe_points_ = 0;
+    bool previous_was_status_read_ = false;
+    std::array<std::uint64_t, PORT_COUNT_MASK + 1> port_reads_{};
+    std::array<std::uint64_t, PORT_COUNT_MASK + 1> port_writes_{};
 };
 
 // Installs the BIOS and DOS services into the vector table and sets the

@@ -5,6 +5,7 @@
 #include "intro/core/timer.h"
 #include "intro/display/present.h"
 #include "intro/player/player.h"
+#include "platform/pc.h"
 #include "tests/support/guest_machine.h"
 
 namespace {

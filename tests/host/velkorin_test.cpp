@@ -1,13 +1,13 @@
 // The built velkorin, run headless in virtual time, judged by its standard
 // output, exit code and screenshots.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <string>
 
 #include "intro/assets/assets.h"
 #include "platform/cp437.h"
+#include "tests/support/png_file.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -26,43 +26,13 @@ std::string end_screen_utf8() {
     std::string text;
     for (const char* p = end_screen_text; *p != '$'; ++p) {
         if (*p == '\r') continue;
+        if (*p == '\n') {
+            text += '\n';
+            continue;
+        }
         text += pc::cp437_to_utf8(static_cast<std::uint8_t>(*p));
     }
     return text;
-}
-
-struct Png {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> pixels;
-    std::vector<png_color> palette;
-};
-
-Png read_png(const std::string& path) {
-    Png png;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return png;
-    png_structp p = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(p);
-    if (setjmp(png_jmpbuf(p))) {
-        png_destroy_read_struct(&p, &info, nullptr);
-        std::fclose(f);
-        return Png{};
-    }
-    png_init_io(p, f);
-    png_read_info(p, info);
-    png.width = static_cast<int>(png_get_image_width(p, info));
-    png.height = static_cast<int>(png_get_image_height(p, info));
-    if (png_get_color_type(p, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(p, info) == 8) {
-        png_colorp colours = nullptr;
-        int count = 0;
-        png_get_PLTE(p, info, &colours, &count);
-        png.palette.assign(colours, colours + count);
-        png.pixels.resize(static_cast<std::size_t>(png.width * png.height));
-        for (int y = 0; y < png.height; ++y) png_read_row(p, png.pixels.data() + y * png.width, nullptr);
-    }
-    png_destroy_read_struct(&p, &info, nullptr);
-    std::fclose(f);
-    return png;
 }
 
 TEST(Velkorin, WithoutThePlayerItSaysSoAndEndsWith19) {
@@ -88,7 +58,7 @@ TEST(Velkorin, ScreenshotsAreDeterministicAndLetterboxed) {
         const std::string bytes = read_whole_file(a + name);
         ASSERT_FALSE(bytes.empty()) << name;
         EXPECT_EQ(bytes, read_whole_file(b + name)) << name;
-        const Png png = read_png(a + name);
+        const IndexedPng png = read_indexed_png(a + name);
         ASSERT_EQ(png.width, 320);
         ASSERT_EQ(png.height, 200);
         ASSERT_EQ(png.palette.size(), 256u);

@@ -209,18 +209,25 @@ int reads_while(Machine& machine, bool retrace_bit) {
 
 TEST_F(MachineTest, RetraceWaitsEndAfterOneOrTwoReads) {
     clock.set(3'000'000);  // mid-refresh
-    EXPECT_EQ(reads_while(machine, false), 1) << "wait for start";
+    EXPECT_EQ(reads_while(machine, true), 1) << "wait for end from outside, at once";
+    EXPECT_EQ(machine.now_ns(), 3'001'000u);
+    EXPECT_EQ(reads_while(machine, false), 1) << "wait for start, polling on";
     EXPECT_EQ(machine.now_ns(), 14'285'714u);
     EXPECT_EQ(reads_while(machine, true), 1) << "wait for end from inside the retrace";
     EXPECT_EQ(machine.now_ns(), 14'785'714u);
-    EXPECT_EQ(reads_while(machine, true), 2) << "wait for end from outside";
+    EXPECT_EQ(reads_while(machine, true), 2) << "a second wait for end, polling on";
     EXPECT_EQ(machine.now_ns(), 29'071'428u);
+    machine.out8(0x80, 0);  // any other safe point ends the poll
+    clock.set(3'000'000);
+    EXPECT_EQ(reads_while(machine, false), 2) << "wait for start: one step, then the edge";
+    EXPECT_EQ(machine.now_ns(), 14'285'714u);
 }
 
 TEST_F(MachineTest, StatusPortReportsRetraceInBitsThreeAndZero) {
     clock.set(14'000'000);
-    EXPECT_EQ(machine.in8(INPUT_STATUS_PORT), 0x09);
-    EXPECT_EQ(machine.in8(INPUT_STATUS_PORT), 0x00);
+    EXPECT_EQ(machine.in8(INPUT_STATUS_PORT), 0x00);  // 14.001 ms: before the retrace
+    EXPECT_EQ(machine.in8(INPUT_STATUS_PORT), 0x09);  // polling: at its start
+    EXPECT_EQ(machine.in8(INPUT_STATUS_PORT), 0x00);  // and at its end
 }
 
 TEST_F(MachineTest, HeartbeatHookRunsBeforeTheClockMoves) {

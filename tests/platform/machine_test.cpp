@@ -28,10 +28,15 @@ TEST_F(MachineTest, ScheduledEventsRunAtTheFirstSafePointAtOrAfterTheirTime) {
     EXPECT_EQ(ran[1].id, 1);
     EXPECT_EQ(ran[2].id, 3) << "equal times run in the order they were scheduled";
     EXPECT_EQ(ran[2].at, 5'000u);
-    // A blocking wait's own safe points deliver them too.
+    // A blocking wait's own safe points deliver them too: its first read steps,
+    // the next jumps to the retrace edge.
     machine.in8(INPUT_STATUS_PORT);
     ASSERT_EQ(ran.size(), 4u);
-    EXPECT_EQ(ran[3].at, 500'000u);
+    EXPECT_EQ(ran[3].at, 7'000u);
+    machine.schedule(100'000, event(5));
+    machine.in8(INPUT_STATUS_PORT);
+    ASSERT_EQ(ran.size(), 5u);
+    EXPECT_EQ(ran[4].at, 500'000u);
 }
 
 TEST_F(MachineTest, AnEventThatCallsTheMachineDoesNotRunItselfAgain) {
