@@ -1,0 +1,11 @@
+// Orders 37 on: sixteen spinning cubes laid out as the group's monogram come
+// down into the view; then the palette fades to black and the show ends by
+// itself, as after Escape.
+#pragma once
+#include <array>
+
+#include "intro/engine/transform.h"
+
+constexpr int FINALE_OBJECTS = 16;
+constexpr std::uint32_t FINALE_FADE_STEP = 280;  // in 16 ms units of the part clock
+extern std::array<ObjectInstance, FINALE_OBJECTS> finale_list;

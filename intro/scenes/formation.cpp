@@ -1,0 +1,64 @@
+#include "intro/scenes/formation.h"
+
+#include "intro/display/present.h"
+#include "intro/engine/animation.h"
+#include "intro/engine/render.h"
+#include "intro/engine/settings.h"
+#include "intro/scenes/scene_support.h"
+#include "intro/scenes/scenes.h"
+
+namespace {
+
+constexpr std::uint16_t TINT_64 = tint_mode(0x40);
+constexpr std::uint16_t TINT_128 = tint_mode(0x80);
+
+// Positions and angles come from the key frames every frame.
+constexpr ObjectInstance at_rest(int model_number, std::uint16_t mode) {
+    return place(model_number, mode, 0, 0, 0, 0, 0, 0);
+}
+constexpr ObjectInstance flock(std::uint8_t phase) { return morphing(at_rest(6, DRAW_ENVMAP), 6, phase, 0); }
+
+}  // namespace
+
+std::array<ObjectInstance, FORMATION_OBJECTS> formation_list{
+    at_rest(2, DRAW_ENVMAP),                          // compound body
+    morphing(at_rest(1, DRAW_ENVMAP), 1, 255, 2),     // the title's body
+    at_rest(3, DRAW_ENVMAP), at_rest(3, DRAW_ENVMAP), // its two spinning wheels
+    at_rest(4, TINT_64), at_rest(5, TINT_64),         // its fins
+    at_rest(7, TINT_128), at_rest(8, DRAW_ENVMAP),    // first pair
+    at_rest(7, TINT_128), at_rest(8, DRAW_ENVMAP),    // its mirror
+    flock(16), flock(32), flock(48), flock(80), flock(96), flock(112),
+};
+
+void enter_formation() { reset_part_clock(); }
+
+void frame_formation() {
+    advance_part_clock();
+    const std::uint32_t t = frame_clock.part_clock_ms;
+    if (part_clock_signed() >= static_cast<std::int32_t>(FORMATION_WIPE_MS)) {
+        display_state.wipe_row = low16s(200 - ((t - FORMATION_WIPE_MS) >> 3));
+        present_wipe();
+        fill_view_gradient();
+        return;
+    }
+    engine_settings.morph_clock = low16(t >> 1);
+    engine_settings.key_time = t + (t >> 1) - (t >> 3);  // about 1.375 t
+    interpolate_keys(formation_list.data(), FORMATION_OBJECTS, formation_keys.data());
+
+    // The spinning parts and the pairs override the keys' angles.
+    const std::uint16_t a = low16(2 * t);
+    formation_list[2].angle_z = a;
+    const std::uint16_t b = low16(a + 512u);
+    formation_list[3].angle_z = b;
+    const std::uint16_t c = static_cast<std::uint16_t>(b >> 2);
+    formation_list[6].angle_z = c;
+    formation_list[7].angle_z = c;
+    formation_list[8].angle_x = c;
+    formation_list[9].angle_x = c;
+    const std::uint16_t e = static_cast<std::uint16_t>(c >> 1);
+    for (int i = 6; i <= 9; ++i) formation_list[static_cast<std::size_t>(i)].angle_y = e;
+
+    render_objects(formation_list.data(), FORMATION_OBJECTS);
+    present_letterboxed();
+    fill_view_gradient();
+}
