@@ -1,0 +1,78 @@
+// Pixels per second of the three fillers on typical triangles, each next to
+// the plain per-pixel reference walk, and the light-map span in its three
+// forms.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "bench/engine/triangle_sets.h"
+#include "intro/raster/bump.h"
+#include "intro/raster/fill_flat.h"
+#include "intro/raster/light_map.h"
+#include "intro/raster/lightmap_span.h"
+
+namespace {
+
+void prepare_tables() {
+    std::mt19937 random(4);
+    for (auto& e : light_map) e = static_cast<std::uint8_t>(random() % 63);
+    for (int i = 0; i < BUMP_EMBLEM_ROWS * BUMP_TABLE_COLUMNS; ++i)
+        bump_texture[static_cast<std::size_t>(i)] =
+            static_cast<std::int16_t>((static_cast<int>(random() % 123) - 61) * 256 + static_cast<int>(random() % 123) - 61);
+}
+
+template <class Fill>
+void run(benchmark::State& state, reference::Rule rule, std::uint16_t tint_flag, Fill fill) {
+    prepare_tables();
+    bench::TriangleSet set = bench::make_triangle_set(static_cast<int>(state.range(0)), rule);
+    for (auto& t : set.triangles) t.tint_flag = tint_flag;
+    for (auto _ : state) {
+        for (const TriangleBlock& t : set.triangles) {
+            TriangleBlock copy = t;
+            fill(copy);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["px/s"] = benchmark::Counter(static_cast<double>(set.pixels) * static_cast<double>(state.iterations()),
+                                                benchmark::Counter::kIsRate);
+    state.counters["px/tri"] = static_cast<double>(set.pixels) / static_cast<double>(set.triangles.size());
+}
+
+void reference_into_back_buffer(reference::Rule rule, TriangleBlock& t) { reference::fill(t, rule, back_buffer); }
+
+void BM_flat_paint(benchmark::State& s) { run(s, reference::Rule::flat, 0, fill_flat_triangle); }
+void BM_flat_tint(benchmark::State& s) { run(s, reference::Rule::flat, 1, fill_flat_triangle); }
+void BM_lightmap(benchmark::State& s) { run(s, reference::Rule::lightmap, 0, fill_lightmap_triangle); }
+void BM_bump(benchmark::State& s) { run(s, reference::Rule::bump, 0, fill_bump_triangle); }
+void BM_reference_flat_paint(benchmark::State& s) {
+    run(s, reference::Rule::flat, 0, [](TriangleBlock& t) { reference_into_back_buffer(reference::Rule::flat, t); });
+}
+void BM_reference_lightmap(benchmark::State& s) {
+    run(s, reference::Rule::lightmap, 0, [](TriangleBlock& t) { reference_into_back_buffer(reference::Rule::lightmap, t); });
+}
+void BM_reference_bump(benchmark::State& s) {
+    run(s, reference::Rule::bump, 0, [](TriangleBlock& t) { reference_into_back_buffer(reference::Rule::bump, t); });
+}
+void BM_lightmap_span_plain(benchmark::State& s) {
+    run(s, reference::Rule::lightmap, 0, fill_lightmap_triangle_as<SpanForm::plain>);
+}
+void BM_lightmap_span_compiler_unrolled(benchmark::State& s) {
+    run(s, reference::Rule::lightmap, 0, fill_lightmap_triangle_as<SpanForm::compiler_unrolled>);
+}
+void BM_lightmap_span_hand_unrolled(benchmark::State& s) {
+    run(s, reference::Rule::lightmap, 0, fill_lightmap_triangle_as<SpanForm::hand_unrolled>);
+}
+
+// Sides up to 24 pixels (typical faces) and up to 80 (close-ups).
+BENCHMARK(BM_flat_paint)->Arg(24)->Arg(80);
+BENCHMARK(BM_reference_flat_paint)->Arg(24)->Arg(80);
+BENCHMARK(BM_flat_tint)->Arg(24)->Arg(80);
+BENCHMARK(BM_lightmap)->Arg(24)->Arg(80);
+BENCHMARK(BM_reference_lightmap)->Arg(24)->Arg(80);
+BENCHMARK(BM_bump)->Arg(24)->Arg(80);
+BENCHMARK(BM_reference_bump)->Arg(24)->Arg(80);
+BENCHMARK(BM_lightmap_span_plain)->Arg(24)->Arg(80);
+BENCHMARK(BM_lightmap_span_compiler_unrolled)->Arg(24)->Arg(80);
+BENCHMARK(BM_lightmap_span_hand_unrolled)->Arg(24)->Arg(80);
+
+}  // namespace

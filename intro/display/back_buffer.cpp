@@ -1,0 +1,3 @@
+#include "intro/display/back_buffer.h"
+
+alignas(64) FrameBuffer back_buffer;

@@ -1,0 +1,11 @@
+// The engine's entry for the scenes: transform a list of instances, build and
+// sort its visible faces, and draw them farthest first into back_buffer.
+// Here lives the lighting model: every shade and every light-map coordinate
+// comes from the direction of a rotated normal.
+#pragma once
+#include "intro/engine/transform.h"
+
+// count ≥ 1 consecutive instances; masks their angles as a side effect.
+void render_objects(ObjectInstance* first, int count);
+// Fills the triangle block for each sorted visible face and calls its filler.
+void draw_visible_faces();

@@ -1,0 +1,3 @@
+#include "intro/engine/settings.h"
+
+EngineSettings engine_settings;

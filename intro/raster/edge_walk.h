@@ -1,0 +1,173 @@
+// The walk all three fillers share: rejection, corner order, the long and the
+// short edge stepped down the rows in 16.16, the split of the short edge at
+// the middle row, and for the mapped fillers the one texture gradient and
+// span direction of the whole triangle. A filler hands in a row routine that
+// draws one visible row from the two edge columns; that routine is the only
+// place where the fillers differ.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "intro/display/back_buffer.h"
+#include "intro/raster/fixed_point.h"
+#include "intro/raster/triangle_block.h"
+
+constexpr std::int32_t VIEW_LAST_COLUMN = SCREEN_WIDTH - 1;  // 319
+
+// What the mapped fillers carry across a span, fixed for the whole triangle.
+struct Gradient {
+    std::uint16_t du = 0;  // 8.8 per pixel
+    std::uint16_t dv = 0;
+    int direction = 1;     // +1: spans run right from the long edge, −1: left
+};
+
+// One row's change of an edge's position: d × 65,536 (wrapping in 32 bits)
+// over h rows, truncated toward zero. h is at least 1 wherever it is used.
+constexpr std::int32_t edge_step(std::int32_t d, std::int32_t h) {
+    return trunc_div32(shl32(d, 16), h);
+}
+
+// A 16-bit coordinate difference read as signed, over a width, kept to 16 bits.
+constexpr std::uint16_t sdiv16(std::uint16_t to, std::uint16_t from, std::int32_t width) {
+    return wrap16u(trunc_div32(diff16(to, from), width));
+}
+
+// The column of a 16.16 edge position, rounded toward minus infinity.
+constexpr std::int32_t edge_column(std::uint32_t position) {
+    return static_cast<std::int32_t>(sar(static_cast<std::int32_t>(position), 16));
+}
+
+namespace edge_walk_detail {
+
+struct Edge {
+    std::uint32_t position;  // 16.16, wrapping
+    std::uint32_t step;
+};
+
+inline void order_by_row(TriangleCorner& first, TriangleCorner& second) {
+    if (first.screen_y > second.screen_y) std::swap(first, second);
+}
+
+}  // namespace edge_walk_detail
+
+// Walks the block's triangle and calls draw_row(row, long_column,
+// short_column, u, v, gradient) for every row 16–183 the triangle covers,
+// where row is the first byte of that row of back_buffer and (u, v) the long
+// edge's texture coordinates on it. Rows above or below the view are passed
+// over by multiplying the steps instead of adding them row by row; modulo
+// 2^32 and 2^16 that is the same walk.
+template <bool Mapped, class DrawRow>
+inline void walk_triangle(TriangleBlock& block, DrawRow&& draw_row) {
+    using edge_walk_detail::Edge;
+    auto& c = block.corners;
+
+    const auto [min_x, max_x] =
+        std::minmax({c[0].screen_x, c[1].screen_x, c[2].screen_x});
+    if (max_x < 0 || min_x > VIEW_LAST_COLUMN) return;
+
+    edge_walk_detail::order_by_row(c[0], c[1]);
+    edge_walk_detail::order_by_row(c[1], c[2]);
+    edge_walk_detail::order_by_row(c[0], c[1]);
+    if (c[0].screen_y > VIEW_LAST_ROW || c[2].screen_y < VIEW_FIRST_ROW) return;
+    if (c[0].screen_y == c[2].screen_y) return;
+
+    const bool flat_top = c[0].screen_y == c[1].screen_y;
+    // A flat top is walked from its left corner; the spans then run right.
+    if (flat_top && c[1].screen_x < c[0].screen_x) std::swap(c[0], c[1]);
+    const TriangleCorner& top = c[0];
+    const TriangleCorner& mid = c[1];
+    const TriangleCorner& bot = c[2];
+
+    const std::int32_t height = sub32(bot.screen_y, top.screen_y);
+    const std::int32_t upper_height = sub32(mid.screen_y, top.screen_y);
+    const std::int32_t lower_height = sub32(bot.screen_y, mid.screen_y);
+
+    Edge long_edge{static_cast<std::uint32_t>(shl32(top.screen_x, 16)),
+                   static_cast<std::uint32_t>(
+                       edge_step(sub32(bot.screen_x, top.screen_x), height))};
+    Edge short_edge{};
+    if (flat_top) {
+        short_edge.position = static_cast<std::uint32_t>(shl32(mid.screen_x, 16));
+    } else {
+        short_edge.position = long_edge.position;
+        short_edge.step = static_cast<std::uint32_t>(
+            edge_step(sub32(mid.screen_x, top.screen_x), upper_height));
+    }
+
+    Gradient gradient;
+    std::uint16_t u = top.u;
+    std::uint16_t v = top.v;
+    std::uint16_t du_row = 0;
+    std::uint16_t dv_row = 0;
+    if constexpr (Mapped) {
+        if (flat_top) {
+            const std::int32_t width = std::max(sub32(mid.screen_x, top.screen_x), 1);
+            gradient.du = sdiv16(mid.u, top.u, width);
+            gradient.dv = sdiv16(mid.v, top.v, width);
+        } else {
+            // Where the long edge crosses the middle row.
+            const auto across = [&](std::int32_t from, std::int32_t d) {
+                return from + trunc_div(std::int64_t{d} * upper_height, height);
+            };
+            const std::int16_t split_x =
+                wrap16(across(top.screen_x, wrap16(sub32(bot.screen_x, top.screen_x))));
+            const std::uint16_t split_u = wrap16u(across(top.u, diff16(bot.u, top.u)));
+            const std::uint16_t split_v = wrap16u(across(top.v, diff16(bot.v, top.v)));
+            if (split_x < mid.screen_x) {
+                const std::int32_t width = sub32(mid.screen_x, split_x);
+                gradient.du = sdiv16(mid.u, split_u, width);
+                gradient.dv = sdiv16(mid.v, split_v, width);
+            } else if (split_x == mid.screen_x) {
+                gradient.du = 1;
+                gradient.dv = 1;
+            } else {
+                const std::int32_t width = sub32(split_x, mid.screen_x);
+                gradient.direction = -1;
+                gradient.du = sdiv16(mid.u, split_u, width);
+                gradient.dv = sdiv16(mid.v, split_v, width);
+            }
+        }
+        du_row = sdiv16(bot.u, top.u, height);
+        dv_row = sdiv16(bot.v, top.v, height);
+    }
+
+    const auto advance = [&](std::int32_t rows) {
+        const auto n = static_cast<std::uint32_t>(rows);
+        long_edge.position += n * long_edge.step;
+        short_edge.position += n * short_edge.step;
+        if constexpr (Mapped) {
+            u = wrap16u(u + n * du_row);
+            v = wrap16u(v + n * dv_row);
+        }
+    };
+
+    // Two parts: rows y₀ … y₁ − 1 on the upper step of the short edge, then
+    // rows y₁ … y₂ − 1 on the lower one. Only rows 16–183 are drawn.
+    std::int32_t y = top.screen_y;
+    for (int part = 0; part < 2; ++part) {
+        std::int32_t end = mid.screen_y;
+        if (part == 1) {
+            if (mid.screen_y >= bot.screen_y) break;  // the split row is never reached
+            // The split: a new step, but the short edge goes on from where
+            // the truncated upper steps left it.
+            short_edge.step = static_cast<std::uint32_t>(
+                edge_step(sub32(bot.screen_x, mid.screen_x), lower_height));
+            end = bot.screen_y;
+        }
+        const std::int32_t first = std::max(y, VIEW_FIRST_ROW);
+        const std::int32_t last = std::min(end, VIEW_LAST_ROW + 1);
+        if (first < last) {
+            advance(sub32(first, y));
+            std::uint8_t* row = back_buffer.data() + first * SCREEN_WIDTH;
+            for (std::int32_t r = first; r < last; ++r, row += SCREEN_WIDTH) {
+                draw_row(row, edge_column(long_edge.position), edge_column(short_edge.position),
+                         u, v, std::as_const(gradient));
+                advance(1);
+            }
+            y = last;
+        }
+        advance(sub32(end, y));
+        y = end;
+    }
+}

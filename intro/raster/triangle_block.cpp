@@ -1,0 +1,3 @@
+#include "intro/raster/triangle_block.h"
+
+TriangleBlock triangle_block{};
