@@ -120,3 +120,50 @@ TEST(Velkorin, HelpListsTheOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VelkorinShow, RunsToTheEndByItself) {
+    const ProgramResult r = velkorin({"--display", "none", "--virtual-time"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, BANNER + PROGRESS + end_screen_utf8());
+}
+
+// From order 37 the finale fades out from 4.48 s of its clock (plus the
+// half-second warm-up) over about 1.8 s: still in graphics at 5 s, gone by 8 s.
+TEST(VelkorinShow, TheFinaleEndsTheShowAboutSixSecondsOn) {
+    const std::string dir = make_temp_dir();
+    const ProgramResult r = velkorin({"--display", "none", "--virtual-time", "--start-order", "37", "--screenshot",
+                                      "5000,8000", "--screenshot-dir", dir});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, BANNER + PROGRESS + end_screen_utf8());
+    EXPECT_EQ(read_indexed_png(dir + "/frame-5000.png").width, 320);
+    EXPECT_TRUE(read_whole_file(dir + "/frame-8000.png").empty());
+    EXPECT_TRUE(read_whole_file(dir + "/frame-8000.txt").empty());
+}
+
+TEST(VelkorinShow, EscapeDuringTheFadeChangesNothing) {
+    std::string pictures[2];
+    int run = 0;
+    for (const char* keys : {"", "5600:esc,6200:esc"}) {
+        const std::string dir = make_temp_dir();
+        std::vector<std::string> args{"--display", "none", "--virtual-time", "--start-order", "37",
+                                      "--screenshot", "5500,6000,6500", "--screenshot-dir", dir};
+        if (*keys) {
+            args.push_back("--keys");
+            args.push_back(keys);
+        }
+        const ProgramResult r = velkorin(args);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.out, BANNER + PROGRESS + end_screen_utf8());
+        for (const char* t : {"5500", "6000", "6500"}) {
+            const std::string png = read_whole_file(dir + "/frame-" + t + ".png");
+            EXPECT_FALSE(png.empty()) << t;
+            pictures[run] += png;
+        }
+        ++run;
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
+}
+
+}  // namespace
