@@ -4,6 +4,8 @@
 #include "intro/core/timeline.h"
 #include "intro/core/timer.h"
 #include "intro/display/present.h"
+#include "intro/engine/models.h"
+#include "intro/raster/light_map.h"
 #include "intro/player/player.h"
 #include "platform/pc.h"
 #include "tests/support/guest_machine.h"
@@ -12,10 +14,14 @@ namespace {
 
 struct LoopDidNotEnd {};
 
-// Runs the main loop on the stand-in scenes; keys are queued at given times,
+// Runs the main loop on the scenes; keys are queued at given times,
 // and a late event stops a loop that never saw Escape.
 struct MainLoopFixture : ::testing::Test {
     GuestMachine g;
+    static void SetUpTestSuite() {
+        init_models();
+        build_light_map();
+    }
     void SetUp() override {
         frame_clock = FrameClock{};
         timer_state = TimerState{};
