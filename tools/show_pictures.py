@@ -18,6 +18,7 @@ import zlib
 SHOTS = [  # (virtual ms, file name)
     (11_000, "show-title.png"),
     (40_000, "show-formation.png"),
+    (86_000, "show-centrepiece.png"),
     (130_000, "show-cluster.png"),
     (150_000, "show-credits.png"),
 ]
