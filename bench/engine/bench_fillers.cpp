@@ -26,33 +26,20 @@ void run(benchmark::State& state, reference::Rule rule, std::uint16_t tint_flag,
     prepare_tables();
     bench::TriangleSet set = bench::make_triangle_set(static_cast<int>(state.range(0)), rule);
     for (auto& t : set.triangles) t.tint_flag = tint_flag;
-    for (auto _ : state) {
-        for (const TriangleBlock& t : set.triangles) {
-            TriangleBlock copy = t;
-            fill(copy);
-        }
-        benchmark::ClobberMemory();
-    }
-    state.counters["px/s"] = benchmark::Counter(static_cast<double>(set.pixels) * static_cast<double>(state.iterations()),
-                                                benchmark::Counter::kIsRate);
-    state.counters["px/tri"] = static_cast<double>(set.pixels) / static_cast<double>(set.triangles.size());
+    bench::replay_set(state, set, fill);
 }
-
-void reference_into_back_buffer(reference::Rule rule, TriangleBlock& t) { reference::fill(t, rule, back_buffer); }
 
 void BM_flat_paint(benchmark::State& s) { run(s, reference::Rule::flat, 0, fill_flat_triangle); }
 void BM_flat_tint(benchmark::State& s) { run(s, reference::Rule::flat, 1, fill_flat_triangle); }
 void BM_lightmap(benchmark::State& s) { run(s, reference::Rule::lightmap, 0, fill_lightmap_triangle); }
 void BM_bump(benchmark::State& s) { run(s, reference::Rule::bump, 0, fill_bump_triangle); }
 void BM_reference_flat_paint(benchmark::State& s) {
-    run(s, reference::Rule::flat, 0, [](TriangleBlock& t) { reference_into_back_buffer(reference::Rule::flat, t); });
+    run(s, reference::Rule::flat, 0, bench::reference_filler(reference::Rule::flat));
 }
 void BM_reference_lightmap(benchmark::State& s) {
-    run(s, reference::Rule::lightmap, 0, [](TriangleBlock& t) { reference_into_back_buffer(reference::Rule::lightmap, t); });
+    run(s, reference::Rule::lightmap, 0, bench::reference_filler(reference::Rule::lightmap));
 }
-void BM_reference_bump(benchmark::State& s) {
-    run(s, reference::Rule::bump, 0, [](TriangleBlock& t) { reference_into_back_buffer(reference::Rule::bump, t); });
-}
+void BM_reference_bump(benchmark::State& s) { run(s, reference::Rule::bump, 0, bench::reference_filler(reference::Rule::bump)); }
 void BM_lightmap_span_plain(benchmark::State& s) {
     run(s, reference::Rule::lightmap, 0, fill_lightmap_triangle_as<SpanForm::plain>);
 }
@@ -61,6 +48,9 @@ void BM_lightmap_span_compiler_unrolled(benchmark::State& s) {
 }
 void BM_lightmap_span_hand_unrolled(benchmark::State& s) {
     run(s, reference::Rule::lightmap, 0, fill_lightmap_triangle_as<SpanForm::hand_unrolled>);
+}
+void BM_lightmap_span_words(benchmark::State& s) {
+    run(s, reference::Rule::lightmap, 0, fill_lightmap_triangle_as<SpanForm::words>);
 }
 
 // Sides up to 24 pixels (typical faces) and up to 80 (close-ups).
@@ -74,5 +64,6 @@ BENCHMARK(BM_reference_bump)->Arg(24)->Arg(80);
 BENCHMARK(BM_lightmap_span_plain)->Arg(24)->Arg(80);
 BENCHMARK(BM_lightmap_span_compiler_unrolled)->Arg(24)->Arg(80);
 BENCHMARK(BM_lightmap_span_hand_unrolled)->Arg(24)->Arg(80);
+BENCHMARK(BM_lightmap_span_words)->Arg(24)->Arg(80);
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <random>
+
+#include <benchmark/benchmark.h>
 #include <vector>
 
 #include "intro/raster/triangle_block.h"
@@ -43,6 +45,28 @@ inline TriangleSet make_triangle_set(int max_side, reference::Rule rule, unsigne
         set.triangles.push_back(t);
     }
     return set;
+}
+
+// Draws every triangle of the set (a fresh copy of each block, since the
+// fillers reorder its corners) once per iteration; reports pixels a second.
+template <class Fill>
+void replay_set(benchmark::State& state, const TriangleSet& set, Fill fill) {
+    for (auto _ : state) {
+        for (const TriangleBlock& t : set.triangles) {
+            TriangleBlock copy = t;
+            fill(copy);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["px/s"] = benchmark::Counter(static_cast<double>(set.pixels) * static_cast<double>(state.iterations()),
+                                                benchmark::Counter::kIsRate);
+    state.counters["px/tri"] = static_cast<double>(set.pixels) / static_cast<double>(set.triangles.size());
+    state.counters["tris"] = static_cast<double>(set.triangles.size());
+}
+
+// The plain per-pixel walk drawing into back_buffer, as a filler.
+inline auto reference_filler(reference::Rule rule) {
+    return [rule](TriangleBlock& t) { reference::fill(t, rule, back_buffer); };
 }
 
 }  // namespace bench

@@ -24,55 +24,63 @@ inline const ProjectedVertex& corner(std::uint16_t offset) {
 
 }  // namespace
 
-void draw_visible_faces() {
-    const std::uint16_t u_offset = engine_settings.env_u_offset;
-    const std::uint16_t v_offset = engine_settings.env_v_offset;
-    TriangleBlock& t = triangle_block;
-    for (std::uint16_t i = 0; i < visible_list.count; ++i) {
-        const FrameFace& f = work_area.faces[visible_list.entries[i].face];
-        const ProjectedVertex* p[3] = {&corner(f.vertex_a), &corner(f.vertex_b), &corner(f.vertex_c)};
-        for (int k = 0; k < 3; ++k) {
-            t.corners[static_cast<std::size_t>(k)].screen_x = p[k]->screen_x;
-            t.corners[static_cast<std::size_t>(k)].screen_y = p[k]->screen_y;
-        }
-        t.colour_byte = static_cast<std::uint8_t>(f.colour & 0xFF);
-        t.tint_flag = 0;
-        switch ((f.colour >> 8) & 0x0F) {
-            case DRAW_FLAT: {
-                const std::int32_t shade = (f.normal_z < 0 ? -f.normal_z : f.normal_z) >> 3;
-                t.colour_byte = static_cast<std::uint8_t>(t.colour_byte | (shade & 0xFF));
-                fill_flat_triangle(t);
-                break;
-            }
-            case DRAW_ENVMAP:
-                for (int k = 0; k < 3; ++k) {
-                    TriangleCorner& c = t.corners[static_cast<std::size_t>(k)];
-                    c.u = light_coordinate(-arcsine(p[k]->view_normal_x), u_offset);
-                    c.v = light_coordinate(-arcsine(p[k]->view_normal_y), v_offset);
-                }
-                fill_lightmap_triangle(t);
-                break;
-            case DRAW_TINT:
-                t.tint_flag = 1;
-                t.colour_byte = static_cast<std::uint8_t>((f.colour >> 8) & 0xF0);
-                fill_flat_triangle(t);
-                break;
-            case DRAW_BUMP: {
-                const std::uint16_t uv[3] = {f.uv_a, f.uv_b, f.uv_c};
-                for (int k = 0; k < 3; ++k) {
-                    TriangleCorner& c = t.corners[static_cast<std::size_t>(k)];
-                    c.u = static_cast<std::uint16_t>((uv[k] & 0xFF) << 8);
-                    c.v = static_cast<std::uint16_t>(uv[k] & 0xFF00);
-                }
-                t.light_position = static_cast<std::uint16_t>(
-                    light_coordinate(arcsine(f.normal_x), 0) | (light_coordinate(arcsine(f.normal_y), 0) >> 8));
-                fill_bump_triangle(t);
-                break;
-            }
-            default:  // no other mode occurs; such a face is not drawn
-                break;
-        }
+FaceFiller load_triangle_block(const FrameFace& f, TriangleBlock& t) {
+    const ProjectedVertex* p[3] = {&corner(f.vertex_a), &corner(f.vertex_b), &corner(f.vertex_c)};
+    for (int k = 0; k < 3; ++k) {
+        t.corners[static_cast<std::size_t>(k)].screen_x = p[k]->screen_x;
+        t.corners[static_cast<std::size_t>(k)].screen_y = p[k]->screen_y;
     }
+    t.colour_byte = static_cast<std::uint8_t>(f.colour & 0xFF);
+    t.tint_flag = 0;
+    switch ((f.colour >> 8) & 0x0F) {
+        case DRAW_FLAT: {
+            const std::int32_t shade = (f.normal_z < 0 ? -f.normal_z : f.normal_z) >> 3;
+            t.colour_byte = static_cast<std::uint8_t>(t.colour_byte | (shade & 0xFF));
+            return FaceFiller::flat;
+        }
+        case DRAW_ENVMAP: {
+            const std::uint16_t u_offset = engine_settings.env_u_offset;
+            const std::uint16_t v_offset = engine_settings.env_v_offset;
+            for (int k = 0; k < 3; ++k) {
+                TriangleCorner& c = t.corners[static_cast<std::size_t>(k)];
+                c.u = light_coordinate(-arcsine(p[k]->view_normal_x), u_offset);
+                c.v = light_coordinate(-arcsine(p[k]->view_normal_y), v_offset);
+            }
+            return FaceFiller::lightmap;
+        }
+        case DRAW_TINT:
+            t.tint_flag = 1;
+            t.colour_byte = static_cast<std::uint8_t>((f.colour >> 8) & 0xF0);
+            return FaceFiller::flat;
+        case DRAW_BUMP: {
+            const std::uint16_t uv[3] = {f.uv_a, f.uv_b, f.uv_c};
+            for (int k = 0; k < 3; ++k) {
+                TriangleCorner& c = t.corners[static_cast<std::size_t>(k)];
+                c.u = static_cast<std::uint16_t>((uv[k] & 0xFF) << 8);
+                c.v = static_cast<std::uint16_t>(uv[k] & 0xFF00);
+            }
+            t.light_position = static_cast<std::uint16_t>(
+                light_coordinate(arcsine(f.normal_x), 0) | (light_coordinate(arcsine(f.normal_y), 0) >> 8));
+            return FaceFiller::bump;
+        }
+        default:  // no other mode occurs; such a face is not drawn
+            return FaceFiller::none;
+    }
+}
+
+void fill_triangle_with(FaceFiller filler, TriangleBlock& t) {
+    switch (filler) {
+        case FaceFiller::flat: fill_flat_triangle(t); break;
+        case FaceFiller::lightmap: fill_lightmap_triangle(t); break;
+        case FaceFiller::bump: fill_bump_triangle(t); break;
+        case FaceFiller::none: break;
+    }
+}
+
+void draw_visible_faces() {
+    TriangleBlock& t = triangle_block;
+    for (std::uint16_t i = 0; i < visible_list.count; ++i)
+        fill_triangle_with(load_triangle_block(work_area.faces[visible_list.entries[i].face], t), t);
 }
 
 void render_objects(ObjectInstance* first, int count) {

@@ -1,19 +1,63 @@
-// The light-map span, the innermost loop of the show, in the three forms it
-// could take: a plain loop, the same loop unrolled by the compiler, and one
-// unrolled by hand with a computed entry (Duff's device). All three write
-// the same pixels; the benchmark picks the one fill_lightmap_triangle uses.
+// The light-map span, the innermost loop of the show, in the four forms it
+// could take: a plain loop, the same loop unrolled by the compiler, one
+// unrolled by hand with a computed entry (Duff's device), and words of four
+// pixels. All four write the same pixels; the benchmark picks the one
+// fill_lightmap_triangle uses.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "intro/raster/light_map.h"
 #include "intro/raster/mapped_row.h"
 
-enum class SpanForm { plain, compiler_unrolled, hand_unrolled };
+enum class SpanForm { plain, compiler_unrolled, hand_unrolled, words };
 
 // The form fill_lightmap_triangle draws with.
 constexpr SpanForm LIGHTMAP_SPAN_FORM = SpanForm::plain;
 
 namespace lightmap_span_detail {
+
+// A span drawn four pixels at a time: each word of four texels is built in
+// a register and stored at once; the last, partial word is merged into what
+// the buffer holds, so the bytes past the span are written back unchanged.
+// The pixels are those of a loop over the span (the texels of the word's
+// unused tail are read from the tables and dropped), without a branch per
+// pixel or a mispredicted loop exit on most rows. Every span lies within
+// rows 15–184, so the word reaching three bytes past either end stays inside
+// back_buffer. texel(u, v) gives a pixel's table byte; colour is ORed into
+// all.
+template <int Direction, class Texel>
+inline void span_in_words(std::uint8_t* pixel, int count, std::uint32_t u, std::uint32_t v, std::uint32_t du,
+                          std::uint32_t dv, std::uint8_t colour, Texel&& texel) {
+    using Word = std::uint32_t;
+    constexpr int W = sizeof(Word);
+    const Word colours = static_cast<Word>(0x0101010101010101u * colour);
+    for (;;) {
+        Word word = 0;
+        for (int k = 0; k < W; ++k) {
+            const Word t = texel(u, v);
+            word |= Direction > 0 ? t << (8 * k) : t << (8 * (W - 1) - 8 * k);
+            u += du;
+            v += dv;
+        }
+        word |= colours;
+        // Pixel k of the word is at pixel + k going right, pixel − k going left.
+        std::uint8_t* at = Direction > 0 ? pixel : pixel - (W - 1);
+        if (count >= W) {
+            std::memcpy(at, &word, sizeof word);
+            count -= W;
+            if (count == 0) return;
+            pixel += W * Direction;
+            continue;
+        }
+        const Word keep = Direction > 0 ? static_cast<Word>(~Word{0} << (8 * count)) : static_cast<Word>(~Word{0} >> (8 * count));
+        Word old;
+        std::memcpy(&old, at, sizeof old);
+        old = (old & keep) | (word & ~keep);
+        std::memcpy(at, &old, sizeof old);
+        return;
+    }
+}
 
 // One pixel: the entry at row (high byte of v), column (high byte of u).
 template <int Direction>
@@ -38,7 +82,11 @@ struct LightMapTexels {
         // In locals, so that the pixel stores cannot be taken to change them.
         const std::uint8_t* map = light_map.data();
         const std::uint8_t colour = colour_byte;
-        if constexpr (Form == SpanForm::plain) {
+        if constexpr (Form == SpanForm::words) {
+            lightmap_span_detail::span_in_words<Direction>(pixel, count, u, v, du, dv, colour, [map](std::uint32_t tu, std::uint32_t tv) {
+                return map[(tv & 0xFF00u) | ((tu >> 8) & 0xFFu)];
+            });
+        } else if constexpr (Form == SpanForm::plain) {
             for (int k = 0; k < count; ++k) texel<Direction>(pixel, u, v, du, dv, colour, map);
         } else if constexpr (Form == SpanForm::compiler_unrolled) {
 #pragma GCC unroll 8

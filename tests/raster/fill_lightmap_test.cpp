@@ -169,11 +169,14 @@ void expect_same_as_plain() {
         for (auto& c : corners)
             c = {static_cast<int>(random() % 400) - 40, static_cast<int>(random() % 220) - 10,
                  static_cast<std::uint16_t>(random()), static_cast<std::uint16_t>(random())};
-        clear_to_background();
+        // A random background: a form that writes past its span, even the
+        // bytes it only reads back, shows up.
+        for (auto& p : back_buffer) p = static_cast<std::uint8_t>(random());
+        const FrameBuffer background = back_buffer;
         TriangleBlock plain = block_of(corners, 0x40);
         fill_lightmap_triangle_as<SpanForm::plain>(plain);
         const FrameBuffer expected = back_buffer;
-        clear_to_background();
+        back_buffer = background;
         TriangleBlock other = block_of(corners, 0x40);
         fill_lightmap_triangle_as<Form>(other);
         ASSERT_TRUE(back_buffer == expected) << "triangle " << i;
@@ -182,6 +185,7 @@ void expect_same_as_plain() {
 
 TEST(LightMapSpan, CompilerUnrolledGivesThePlainPixels) { expect_same_as_plain<SpanForm::compiler_unrolled>(); }
 TEST(LightMapSpan, HandUnrolledGivesThePlainPixels) { expect_same_as_plain<SpanForm::hand_unrolled>(); }
+TEST(LightMapSpan, WordsGiveThePlainPixels) { expect_same_as_plain<SpanForm::words>(); }
 
 // The mirroring, on a random stored quarter.
 class MirroredLightMap : public ::testing::Test {

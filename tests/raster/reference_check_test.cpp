@@ -4,6 +4,7 @@
 // shared rows and columns.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 
 #include "intro/raster/bump.h"
@@ -64,6 +65,12 @@ std::array<Corner, 3> random_corners(std::mt19937& random, Shape shape) {
     return c;
 }
 
+// ORROW_REFERENCE_TRIANGLES raises the count for a longer local run.
+int triangles_per_case() {
+    const char* n = std::getenv("ORROW_REFERENCE_TRIANGLES");
+    return n != nullptr && std::atoi(n) > 0 ? std::atoi(n) : 3'000;
+}
+
 class ReferenceCheck : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(ReferenceCheck, FastFillerGivesTheReferencePixels) {
@@ -73,7 +80,7 @@ TEST_P(ReferenceCheck, FastFillerGivesTheReferencePixels) {
     fill_bump_fixture();
     static FrameBuffer expected;
     int drew = 0;
-    for (int i = 0; i < 3'000; ++i) {
+    for (int i = 0, n = triangles_per_case(); i < n; ++i) {
         // A fresh random background now and then, so that tints have low bits to keep.
         if (i % 200 == 0) {
             for (auto& p : back_buffer) p = static_cast<std::uint8_t>(random());

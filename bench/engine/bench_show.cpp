@@ -1,0 +1,84 @@
+// render_objects on the show's own lists (the formation, its largest, at
+// several moments; the title body; the cluster) and the fillers replaying
+// the triangles of those frames, each next to the plain reference walk.
+#include <benchmark/benchmark.h>
+
+#include "bench/engine/show_frames.h"
+#include "intro/raster/bump.h"
+#include "intro/raster/fill_flat.h"
+#include "intro/raster/lightmap_span.h"
+
+namespace {
+
+template <class Pose>
+void render_show_list(benchmark::State& state, Pose pose) {
+    bench::prepare_show_data();
+    const bench::ShowList list = pose(static_cast<std::uint32_t>(state.range(0)));
+    std::int64_t drawn = 0;
+    for (auto _ : state) {
+        render_objects(list.first, list.count);
+        drawn += visible_list.count;
+        benchmark::ClobberMemory();
+    }
+    state.counters["vertices"] = work_area.vertex_count;
+    state.counters["faces"] = work_area.face_count;
+    state.counters["drawn"] = static_cast<double>(drawn) / static_cast<double>(state.iterations());
+    engine_settings = EngineSettings{};
+}
+
+void BM_render_formation(benchmark::State& s) { render_show_list(s, bench::pose_formation); }
+void BM_render_title(benchmark::State& s) { render_show_list(s, bench::pose_title); }
+void BM_render_cluster(benchmark::State& s) { render_show_list(s, bench::pose_cluster); }
+
+BENCHMARK(BM_render_formation)
+    ->Arg(bench::FORMATION_TIMES[0])->Arg(bench::FORMATION_TIMES[1])
+    ->Arg(bench::FORMATION_TIMES[2])->Arg(bench::FORMATION_TIMES[3])
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_render_title)->Arg(9'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_render_cluster)->Arg(6'000)->Unit(benchmark::kMicrosecond);
+
+using SetOf = const bench::TriangleSet& (*)();
+const bench::TriangleSet& paint_set() { return bench::show_triangles().paint; }
+const bench::TriangleSet& tint_set() { return bench::show_triangles().tint; }
+const bench::TriangleSet& lightmap_set() { return bench::show_triangles().lightmap; }
+const bench::TriangleSet& bump_set() { return bench::show_triangles().bump; }
+
+template <class Fill>
+void replay(benchmark::State& state, SetOf set_of, Fill fill) {
+    const bench::TriangleSet& set = set_of();
+    bench::replay_set(state, set, fill);
+}
+
+void BM_show_paint(benchmark::State& s) { replay(s, paint_set, fill_flat_triangle); }
+void BM_show_tint(benchmark::State& s) { replay(s, tint_set, fill_flat_triangle); }
+void BM_show_lightmap(benchmark::State& s) { replay(s, lightmap_set, fill_lightmap_triangle); }
+void BM_show_bump(benchmark::State& s) { replay(s, bump_set, fill_bump_triangle); }
+void BM_show_reference_paint(benchmark::State& s) { replay(s, paint_set, bench::reference_filler(reference::Rule::flat)); }
+void BM_show_reference_lightmap(benchmark::State& s) {
+    replay(s, lightmap_set, bench::reference_filler(reference::Rule::lightmap));
+}
+void BM_show_reference_bump(benchmark::State& s) { replay(s, bump_set, bench::reference_filler(reference::Rule::bump)); }
+
+// The light-map span's forms on the show's triangles.
+void BM_show_lightmap_plain(benchmark::State& s) { replay(s, lightmap_set, fill_lightmap_triangle_as<SpanForm::plain>); }
+void BM_show_lightmap_compiler_unrolled(benchmark::State& s) {
+    replay(s, lightmap_set, fill_lightmap_triangle_as<SpanForm::compiler_unrolled>);
+}
+void BM_show_lightmap_hand_unrolled(benchmark::State& s) {
+    replay(s, lightmap_set, fill_lightmap_triangle_as<SpanForm::hand_unrolled>);
+}
+void BM_show_lightmap_words(benchmark::State& s) { replay(s, lightmap_set, fill_lightmap_triangle_as<SpanForm::words>); }
+
+BENCHMARK(BM_show_paint);
+BENCHMARK(BM_show_reference_paint);
+BENCHMARK(BM_show_tint);
+BENCHMARK(BM_show_lightmap);
+BENCHMARK(BM_show_reference_lightmap);
+BENCHMARK(BM_show_bump);
+BENCHMARK(BM_show_reference_bump);
+BENCHMARK(BM_show_lightmap_plain);
+BENCHMARK(BM_show_lightmap_compiler_unrolled);
+BENCHMARK(BM_show_lightmap_hand_unrolled);
+BENCHMARK(BM_show_lightmap_words);
+
+}  // namespace
