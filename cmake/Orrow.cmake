@@ -26,3 +26,13 @@ function(orrow_test area)
   gtest_discover_tests(test_${area} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "ORROW_SOURCE_DIR=${CMAKE_SOURCE_DIR};ORROW_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
+
+# Adds every sub-folder of the current folder that has a CMakeLists.txt.
+function(orrow_subdirectories)
+  file(GLOB areas LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(dir ${areas})
+    if(IS_DIRECTORY ${dir} AND EXISTS ${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
