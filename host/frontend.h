@@ -2,6 +2,7 @@
 // and feeds it what a keyboard would. The launcher calls it at every main
 // loop heartbeat (port 60h read) and once after the guest has ended.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,3 +20,19 @@ public:
 // main-loop iteration has changed video memory, so an unseen show does not
 // spin a core.
 std::unique_ptr<Frontend> make_headless_frontend(pc::Machine& machine);
+
+struct WindowSettings {
+    bool fullscreen = false;
+    std::uint32_t scale = 3;     // initial size: scale × 320 × 240 (× 200 with square pixels)
+    bool square_pixels = false;  // 320 × 200 at 16:10 instead of the monitor's 4:3
+};
+
+// Whether a display server is named in the environment ($DISPLAY or
+// $WAYLAND_DISPLAY); a window may still fail to open on it.
+bool display_named();
+
+// The SDL2 window. Null, with the reason in error, when no window opens.
+// Closing the window ends the program at once through the intro's shutdown,
+// with exit code 0.
+std::unique_ptr<Frontend> make_window_frontend(pc::Machine& machine, const WindowSettings& settings,
+                                               std::string& error);

@@ -1,46 +1,17 @@
+// Scripted keys: names to set-1 codes through the keyboard table, and the
+// parser of the --keys list.
 #include "host/key_script.h"
 
-#include <cctype>
 #include <charconv>
-#include <string_view>
 
-namespace {
-
-// Set-1 make codes of the letters and digits on a US keyboard.
-constexpr std::string_view LETTER_ROWS[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-constexpr std::uint8_t LETTER_ROW_FIRST_CODE[] = {0x10, 0x1E, 0x2C};
-constexpr std::uint8_t DIGIT_ONE_CODE = 0x02;  // 1 … 9 then 0 at 0x0B
-
-std::optional<std::uint8_t> make_code(const std::string& key) {
-    if (key == "esc") return 0x01;
-    if (key == "enter") return 0x1C;
-    if (key == "space") return 0x39;
-    if (key.size() != 1) return std::nullopt;
-    const char c = key[0];
-    if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(DIGIT_ONE_CODE + (c - '1'));
-    if (c == '0') return 0x0B;
-    for (std::size_t row = 0; row < 3; ++row) {
-        const std::size_t at = LETTER_ROWS[row].find(c);
-        if (at != std::string_view::npos) {
-            return static_cast<std::uint8_t>(LETTER_ROW_FIRST_CODE[row] + at);
-        }
-    }
-    return std::nullopt;
-}
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-}  // namespace
+#include "host/key_map.h"
 
 std::optional<ScanSequence> scan_codes_for(const std::string& name) {
-    const std::string key = lower(name);
-    if (key == "prtsc") return ScanSequence{{0xE0, 0x37}, {0xE0, 0xB7}};
-    const auto code = make_code(key);
-    if (!code) return std::nullopt;
-    return ScanSequence{{*code}, {static_cast<std::uint8_t>(*code | 0x80)}};
+    const SDL_Scancode key = key_by_name(name);
+    const KeyCodes make = pc_key_codes(key, false);
+    if (make.count == 0) return std::nullopt;
+    const KeyCodes release = pc_key_codes(key, true);
+    return ScanSequence{{make.begin(), make.end()}, {release.begin(), release.end()}};
 }
 
 std::string parse_key_script(const std::string& script, std::vector<ScriptedKey>& keys) {
@@ -57,7 +28,7 @@ std::string parse_key_script(const std::string& script, std::vector<ScriptedKey>
             return "bad time in \"" + item + "\"";
         }
         const auto codes = scan_codes_for(item.substr(colon + 1));
-        if (!codes) return "unknown key in \"" + item + "\" (esc, enter, space, prtsc, a letter or a digit)";
+        if (!codes) return "unknown key in \"" + item + "\" (esc, enter, space, prtsc, F1, Left, Keypad 8, a letter …)";
         keys.push_back(ScriptedKey{t, *codes});
         start = end + 1;
     }

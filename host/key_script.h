@@ -18,7 +18,7 @@ struct ScriptedKey {
     ScanSequence codes;
 };
 
-// KEY: esc, enter, space, prtsc, a letter or a digit (case-insensitive).
+// KEY: a key of the PC keyboard by name (see key_by_name), any case.
 std::optional<ScanSequence> scan_codes_for(const std::string& key);
 // Returns an error message, or an empty string when the whole script parsed.
 std::string parse_key_script(const std::string& script, std::vector<ScriptedKey>& keys);

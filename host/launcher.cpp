@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "host/frontend.h"
+#include "host/recorder.h"
 #include "host/resident_player.h"
 #include "host/screenshot.h"
 #include "host/song.h"
@@ -45,6 +46,49 @@ void schedule_screenshots(pc::Machine& m, const LauncherOptions& o) {
     }
 }
 
+// How long the show lasts from the start code: the orders up to the
+// finale, then the finale's own run and closing fade.
+std::uint64_t expected_show_ns(const LauncherOptions& o) {
+    const std::uint64_t orders = o.start_order < FINALE_ORDER ? FINALE_ORDER - o.start_order : 0;
+    return (orders * o.order_ms + FINALE_MS) * NS_PER_MS;
+}
+
+// The recorder's sink, or null with the message printed.
+std::unique_ptr<FrameSink> open_sink(const LauncherOptions& o) {
+    std::string error;
+    std::unique_ptr<FrameSink> sink;
+    if (!o.record_dir.empty()) {
+        sink = open_png_sink(o.record_dir, error);
+    } else {
+        const std::string ffmpeg = find_on_path("ffmpeg");
+        if (ffmpeg.empty()) {
+            std::fprintf(stderr,
+                         "velkorin: --record needs ffmpeg, which is not on PATH; install it, "
+                         "or record PNG frames with --record-dir DIR\n");
+            return nullptr;
+        }
+        sink = open_ffmpeg_sink(ffmpeg, o.record, error);
+    }
+    if (!sink) std::fprintf(stderr, "velkorin: %s\n", error.c_str());
+    return sink;
+}
+
+std::unique_ptr<Frontend> make_frontend(pc::Machine& m, const LauncherOptions& o, int& failure) {
+    failure = 0;
+    const bool want_window = o.display == "window" || (o.display == "auto" && display_named());
+    if (want_window) {
+        const WindowSettings settings{o.fullscreen, o.scale, o.aspect == "square"};
+        std::string error;
+        if (auto window = make_window_frontend(m, settings, error)) return window;
+        if (o.display == "window") {
+            std::fprintf(stderr, "velkorin: cannot open a window: %s\n", error.c_str());
+            failure = EXIT_NO_WINDOW;
+            return nullptr;
+        }
+    }
+    return make_headless_frontend(m);
+}
+
 }  // namespace
 
 int run_launcher(const LauncherOptions& o) {
@@ -55,9 +99,18 @@ int run_launcher(const LauncherOptions& o) {
             return 2;
         }
     }
+    const bool recording = !o.record.empty() || !o.record_dir.empty();
+    std::unique_ptr<FrameSink> sink;
+    if (recording) {
+        sink = open_sink(o);
+        if (!sink) return EXIT_HOST_FAILURE;
+    }
     const std::unique_ptr<pc::Clock> clock = make_clock(o);
     auto machine = std::make_unique<pc::Machine>(*clock);
     pc::Machine& m = *machine;
+    int failure = 0;
+    std::unique_ptr<Frontend> frontend = make_frontend(m, o, failure);
+    if (!frontend) return failure;
     pc::boot(m);
     pc::attach(&m);
     m.set_text_sink([](std::string_view text) {
@@ -71,8 +124,11 @@ int run_launcher(const LauncherOptions& o) {
 
     schedule_keys(m, o.keys);
     schedule_screenshots(m, o);
-
-    std::unique_ptr<Frontend> frontend = make_headless_frontend(m);
+    std::unique_ptr<Recorder> recorder;
+    if (sink) {
+        recorder = std::make_unique<Recorder>(m, *sink, expected_show_ns(o));
+        recorder->start();
+    }
     m.set_heartbeat_hook([&frontend] { frontend->heartbeat(); });
 
     int code = 0;
@@ -82,6 +138,7 @@ int run_launcher(const LauncherOptions& o) {
         code = exit.code;
     }
     m.set_heartbeat_hook({});
+    if (recorder && !recorder->finish()) code = EXIT_HOST_FAILURE;
     frontend->finish();
     pc::attach(nullptr);
     return code;

@@ -8,6 +8,7 @@
 
 struct LauncherOptions {
     std::string display = "auto";  // auto, window, none
+    bool display_given = false;    // --display named on the command line
     bool virtual_time = false;
     std::uint32_t fps = 70;
     std::uint32_t order_ms = 4800;
@@ -16,8 +17,17 @@ struct LauncherOptions {
     std::vector<ScriptedKey> keys;
     std::vector<std::uint64_t> screenshots_ms;
     std::string screenshot_dir = ".";
+    // Window.
+    bool fullscreen = false;
+    std::uint32_t scale = 3;        // initial window: scale × 320 × 240 (× 200 for square pixels)
+    std::string aspect = "4:3";     // 4:3 or square
+    // Recording: a video through ffmpeg, or numbered PNG frames.
+    std::string record;
+    std::string record_dir;
 };
 
 // Parses argv. Returns -1 to go on, or the exit code to end with at once
 // (0 after --help or --version, 2 after a bad option, with its message printed).
+// --record and --record-dir imply --virtual-time, and --display none unless
+// a display was named.
 int parse_options(int argc, char** argv, LauncherOptions& options);

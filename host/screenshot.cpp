@@ -1,3 +1,4 @@
+// Screenshots: the indexed graphics screen or the text screen's characters, to files.
 #include "host/screenshot.h"
 
 #include <png.h>
@@ -5,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "host/scanout.h"
 #include "platform/cp437.h"
 
 std::uint8_t widen_dac_component(std::uint8_t c) {
@@ -14,10 +16,7 @@ std::uint8_t widen_dac_component(std::uint8_t c) {
 
 IndexedImage capture_graphics(const pc::Machine& machine) {
     IndexedImage image;
-    const std::uint8_t* video = machine.memory.at(pc::GRAPHICS_MEMORY);
-    std::copy(video, video + image.pixels.size(), image.pixels.begin());
-    const pc::DacTable& dac = machine.vga.dac();
-    for (std::size_t i = 0; i < dac.size(); ++i) image.rgb[i] = widen_dac_component(dac[i]);
+    scan_out_graphics(machine, 1, image);
     return image;
 }
 

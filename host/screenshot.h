@@ -1,6 +1,7 @@
 // What the screen shows, written to files: an indexed 8-bit PNG of the
 // 320 × 200 graphics screen whose palette is the DAC (6-bit components
 // widened as (c << 2) | (c >> 4)), or the 80 × 25 text screen as UTF-8 lines.
+// IndexedImage also carries the 640 × 400 frames of the recorder.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -8,10 +9,16 @@
 
 #include "platform/machine.h"
 
+constexpr int GRAPHICS_WIDTH = 320;
+constexpr int GRAPHICS_HEIGHT = 200;
+constexpr int SCREEN_WIDTH_MAX = 640;  // text mode, and graphics doubled
+constexpr int SCREEN_HEIGHT_MAX = 400;
+
+// Palette indices (row-major, width × height of them) and the palette.
 struct IndexedImage {
-    int width = 320;
-    int height = 200;
-    std::array<std::uint8_t, 320 * 200> pixels{};
+    int width = GRAPHICS_WIDTH;
+    int height = GRAPHICS_HEIGHT;
+    std::array<std::uint8_t, SCREEN_WIDTH_MAX * SCREEN_HEIGHT_MAX> pixels{};
     std::array<std::uint8_t, 768> rgb{};  // 8-bit components
 };
 

@@ -1,0 +1,99 @@
+// The recorder: sampling at refresh boundaries, the end-screen hold, the
+// progress bar and the summary line.
+#include "host/recorder.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "host/scanout.h"
+
+namespace {
+
+constexpr std::uint64_t PROGRESS_EVERY_NS = 100'000'000;
+constexpr int BAR_WIDTH = 30;
+
+std::uint64_t wall_ns() {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
+
+// m:ss.t
+std::string clock_text(std::uint64_t ns) {
+    const std::uint64_t tenths = ns / 100'000'000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%llu:%02llu.%llu", static_cast<unsigned long long>(tenths / 600),
+                  static_cast<unsigned long long>(tenths / 10 % 60), static_cast<unsigned long long>(tenths % 10));
+    return text;
+}
+
+}  // namespace
+
+Recorder::Recorder(pc::Machine& machine, FrameSink& sink, std::uint64_t expected_ns)
+    : machine_(machine), sink_(sink), expected_ns_(expected_ns ? expected_ns : 1) {}
+
+void Recorder::start() {
+    progress_bar_ = isatty(STDERR_FILENO) != 0;
+    wall_start_ns_ = wall_ns();
+    machine_.schedule(pc::refresh_start(refresh_), [this] { sample(); });
+}
+
+void Recorder::sample() {
+    if (!write(refresh_)) {
+        // Nothing more can be recorded: end the program rather than run the show unseen.
+        failed_ = true;
+        throw pc::ProgramExit{1};
+    }
+    ++refresh_;
+    show_progress(false);
+    machine_.schedule(pc::refresh_start(refresh_), [this] { sample(); });
+}
+
+bool Recorder::write(std::uint64_t refresh) {
+    scan_out_640x400(machine_, refresh, frame_);
+    if (!sink_.write_frame(frame_)) return false;
+    ++frames_;
+    return true;
+}
+
+void Recorder::show_progress(bool force) {
+    if (!progress_bar_) return;
+    const std::uint64_t now = wall_ns();
+    if (!force && now - last_progress_ns_ < PROGRESS_EVERY_NS) return;
+    last_progress_ns_ = now;
+    const std::uint64_t done = std::min(pc::refresh_start(refresh_), expected_ns_);
+    const int filled = static_cast<int>(done * BAR_WIDTH / expected_ns_);
+    char bar[BAR_WIDTH + 1];
+    for (int i = 0; i < BAR_WIDTH; ++i) bar[i] = i < filled ? '#' : '-';
+    bar[BAR_WIDTH] = '\0';
+    const double wall_s = static_cast<double>(now - wall_start_ns_) / 1e9;
+    const double speed = wall_s > 0 ? static_cast<double>(pc::refresh_start(refresh_)) / 1e9 / wall_s : 0.0;
+    std::fprintf(stderr, "\rrecording [%s] %3d%%  %s of %s  %llu frames  %.1fx ", bar,
+                 static_cast<int>(done * 100 / expected_ns_), clock_text(pc::refresh_start(refresh_)).c_str(),
+                 clock_text(expected_ns_).c_str(), static_cast<unsigned long long>(frames_), speed);
+    std::fflush(stderr);
+}
+
+bool Recorder::finish() {
+    // The last screen (the end screen after a normal end) stays for a while,
+    // its cursor still blinking.
+    for (std::uint64_t i = 0; i < END_SCREEN_HOLD_REFRESHES && !failed_; ++i) {
+        if (!write(refresh_)) failed_ = true;
+        ++refresh_;
+    }
+    const bool closed = sink_.close();
+    if (progress_bar_) std::fprintf(stderr, "\r\033[K");
+    const double wall_s = static_cast<double>(wall_ns() - wall_start_ns_) / 1e9;
+    const double video_s = static_cast<double>(frames_) / pc::REFRESH_HZ;
+    if (failed_ || !closed) {
+        std::fprintf(stderr, "velkorin: recording to %s failed after %llu frames\n", sink_.where().c_str(),
+                     static_cast<unsigned long long>(frames_));
+        return false;
+    }
+    std::fprintf(stderr, "velkorin: recorded %llu frames (%s at 70 fps) to %s in %.1f s, %.1fx real time\n",
+                 static_cast<unsigned long long>(frames_), clock_text(pc::refresh_start(frames_)).c_str(),
+                 sink_.where().c_str(), wall_s, wall_s > 0 ? video_s / wall_s : 0.0);
+    return true;
+}

@@ -1,0 +1,282 @@
+// The real window under Xvfb, seen through screen grabs: the picture at 4:3
+// (or square pixels) between black bars, with the show's letterbox and
+// border lines; the end screen held until a key; keys typed into the window;
+// the close request; Ctrl+F5; full screen toggled.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "intro/assets/assets.h"
+#include "platform/cp437.h"
+#include "tests/window/xvfb.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string VELKORIN = VELKORIN_PATH;
+const std::string BANNER = "Orrowind intro by Quorvane version 1.31b, Final GUS/SB Version.\n\n";
+const std::string PROGRESS = " - Initialising Vector engine\n";
+constexpr int SCREEN_W = 1280, SCREEN_H = 720;
+
+std::string end_screen_utf8() {
+    std::string text;
+    for (const char* p = end_screen_text; *p != '$'; ++p) {
+        if (*p == '\n') text += '\n';
+        else if (*p != '\r') text += pc::cp437_to_utf8(static_cast<std::uint8_t>(*p));
+    }
+    return text;
+}
+
+bool near(std::uint32_t a, std::uint32_t b, int tolerance = 2) {
+    for (int shift : {0, 8, 16}) {
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+// Where the picture lies on the full screen.
+struct Picture {
+    int x0, width, height;
+    // The screen position of the centre of mode 13h pixel (c, r), or of
+    // text-mode pixel (c, r) of 640 × 400.
+    int x(int c, int across) const { return x0 + (2 * c + 1) * width / (2 * across); }
+    int y(int r, int down) const { return (2 * r + 1) * height / (2 * down); }
+};
+
+std::vector<RgbImage> recorded_frames(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path());
+    std::sort(names.begin(), names.end());
+    std::vector<RgbImage> frames;
+    for (const std::string& name : names) frames.push_back(read_png(name));
+    return frames;
+}
+
+// Share of the 320 × 200 pixel centres at which the grab shows the
+// (doubled) recorded frame's colour.
+double graphics_match(const RgbImage& grab, const Picture& p, const RgbImage& frame) {
+    int same = 0;
+    for (int r = 0; r < 200; ++r) {
+        for (int c = 0; c < 320; ++c) same += near(grab.colour(p.x(c, 320), p.y(r, 200)), frame.colour(2 * c, 2 * r));
+    }
+    return same / 64000.0;
+}
+
+class WindowOnXvfb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!xvfb::installed()) GTEST_SKIP() << "Xvfb, ffmpeg or xdotool is not installed";
+        server = std::make_unique<xvfb::Server>(SCREEN_W, SCREEN_H);
+        if (server->display().empty()) GTEST_SKIP() << "Xvfb did not start";
+        dir = make_temp_dir();
+    }
+    void TearDown() override {
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
+    std::unique_ptr<xvfb::Child> start(std::vector<std::string> args) {
+        args.insert(args.begin(), VELKORIN);
+        return std::make_unique<xvfb::Child>(args, server->env(), dir);
+    }
+    // Waits until the program's standard output holds text.
+    static bool wait_for_output(xvfb::Child& child, const std::string& text, std::chrono::milliseconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (child.out().find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > end || !child.running()) return false;
+            std::this_thread::sleep_for(20ms);
+        }
+        return true;
+    }
+
+    std::unique_ptr<xvfb::Server> server;
+    std::string dir;
+};
+
+struct AspectCase {
+    const char* aspect;
+    int picture_width;  // on a 1280 × 720 screen, full height
+    friend std::ostream& operator<<(std::ostream& out, const AspectCase& c) { return out << "--aspect " << c.aspect; }
+};
+
+class PictureShape : public WindowOnXvfb, public ::testing::WithParamInterface<AspectCase> {};
+
+TEST_P(PictureShape, TheShowFillsItsShapeBetweenBlackBars) {
+    const AspectCase shape = GetParam();
+    const Picture picture{(SCREEN_W - shape.picture_width) / 2, shape.picture_width, SCREEN_H};
+    // Recorded alongside, so the grab can be matched with the frame it shows.
+    // Order 30 loads a palette of the show at once, so entry 255 is white.
+    auto velkorin = start({"--display", "window", "--fullscreen", "--aspect", shape.aspect, "--start-order", "30",
+                           "--keys", "2500:esc", "--record-dir", dir + "/frames"});
+    const Window window = server->find_window("Orrowind", 10s);
+    ASSERT_NE(window, 0u) << velkorin->err();
+    std::this_thread::sleep_for(1500ms);
+    const RgbImage grab = server->grab();
+    ASSERT_EQ(grab.width, SCREEN_W);
+    ASSERT_TRUE(wait_for_output(*velkorin, end_screen_utf8(), 20s)) << velkorin->err();
+    server->type("space");
+    ASSERT_EQ(velkorin->wait_for_exit(5s), std::optional<int>(0)) << velkorin->err();
+
+    const std::vector<RgbImage> frames = recorded_frames(dir + "/frames");
+    ASSERT_FALSE(frames.empty());
+    std::size_t best = 0;
+    double best_match = 0;
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        const double m = graphics_match(grab, picture, frames[k]);
+        if (m > best_match) best_match = m, best = k;
+    }
+    ASSERT_GT(best_match, 0.995) << "no recorded frame matches the window";
+    const RgbImage& frame = frames[best];
+
+    // Black bars beside the picture, across the whole screen height.
+    for (int y = 0; y < SCREEN_H; y += 3) {
+        for (int x = 0; x < picture.x0 - 1; x += 2) ASSERT_EQ(grab.colour(x, y), 0u) << x << "," << y;
+        for (int x = picture.x0 + picture.width + 1; x < SCREEN_W; x += 2) ASSERT_EQ(grab.colour(x, y), 0u) << x << "," << y;
+    }
+    // The letterbox in DAC entry 0 above and below, the two border lines in entry 255.
+    const std::uint32_t bar = palette_colour(frame, 0), line = palette_colour(frame, 255);
+    for (int c = 0; c < 320; ++c) {
+        for (int r : {0, 7, 14, 185, 192, 199}) EXPECT_TRUE(near(grab.colour(picture.x(c, 320), picture.y(r, 200)), bar)) << c << "," << r;
+        for (int r : {15, 184}) EXPECT_TRUE(near(grab.colour(picture.x(c, 320), picture.y(r, 200)), line)) << c << "," << r;
+    }
+    // Both lines reach the picture's edges and no further.
+    for (int r : {15, 184}) {
+        const int y = picture.y(r, 200);
+        EXPECT_TRUE(near(grab.colour(picture.x0 + 1, y), line));
+        EXPECT_TRUE(near(grab.colour(picture.x0 + picture.width - 2, y), line));
+        EXPECT_EQ(grab.colour(picture.x0 - 2, y), 0u);
+        EXPECT_EQ(grab.colour(picture.x0 + picture.width + 1, y), 0u);
+    }
+    EXPECT_EQ(line, 0xFFFFFFu) << "the border lines are not white";
+}
+
+INSTANTIATE_TEST_SUITE_P(Aspects, PictureShape,
+                         ::testing::Values(AspectCase{"4:3", 960}, AspectCase{"square", 1152}),
+                         [](const auto& test) { return std::string(test.param.picture_width == 960 ? "monitor" : "square"); });
+
+TEST_F(WindowOnXvfb, TheEndScreenIsHeldUntilAKey) {
+    auto velkorin = start({"--display", "window", "--fullscreen", "--start-order", "37", "--keys", "1500:esc",
+                           "--record-dir", dir + "/frames"});
+    ASSERT_NE(server->find_window("Orrowind", 10s), 0u) << velkorin->err();
+    ASSERT_TRUE(wait_for_output(*velkorin, end_screen_utf8(), 20s)) << velkorin->err();
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(velkorin->running()) << "the window did not keep the end screen";
+    const RgbImage grab = server->grab();
+    const std::vector<RgbImage> frames = recorded_frames(dir + "/frames");
+    ASSERT_FALSE(frames.empty());
+    const RgbImage& last = frames.back();
+    // Cell by cell: the same cells are lit in the window as in the recorded end screen.
+    const Picture picture{160, 960, SCREEN_H};
+    int differing = 0;
+    for (int row = 0; row < 25; ++row) {
+        for (int column = 0; column < 80; ++column) {
+            bool lit_frame = false, lit_grab = false;
+            for (int y = row * 16 + 1; y < row * 16 + 15; ++y) {
+                for (int x = column * 8 + 1; x < column * 8 + 7; ++x) {
+                    lit_frame |= last.colour(x, y) != 0;
+                    lit_grab |= (grab.colour(picture.x(x, 640), picture.y(y, 400)) & 0xFFFFFF) > 0x303030;
+                }
+            }
+            differing += lit_frame != lit_grab;
+        }
+    }
+    EXPECT_LE(differing, 1) << "cells that differ (the cursor's may blink)";
+    server->type("space");
+    EXPECT_EQ(velkorin->wait_for_exit(5s), std::optional<int>(0));
+    EXPECT_EQ(velkorin->out(), BANNER + PROGRESS + end_screen_utf8());
+}
+
+TEST_F(WindowOnXvfb, EscapeTypedIntoTheWindowEndsTheShow) {
+    auto velkorin = start({"--display", "window", "--start-order", "30"});
+    ASSERT_NE(server->find_window("Orrowind", 10s), 0u) << velkorin->err();
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(server->type("Escape"));
+    ASSERT_TRUE(wait_for_output(*velkorin, end_screen_utf8(), 5s)) << velkorin->err();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(velkorin->running());
+    server->type("Return");
+    EXPECT_EQ(velkorin->wait_for_exit(5s), std::optional<int>(0));
+    EXPECT_EQ(velkorin->out(), BANNER + PROGRESS + end_screen_utf8());
+}
+
+struct CloseCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool end_screen;  // printed before the close
+    friend std::ostream& operator<<(std::ostream& out, const CloseCase& c) { return out << c.name; }
+};
+
+class CloseRequest : public WindowOnXvfb, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseRequest, EndsTheProgramAtOnceWithCodeZero) {
+    const CloseCase c = GetParam();
+    std::vector<std::string> args = {"--display", "window"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto velkorin = start(args);
+    const Window window = server->find_window("Orrowind", 10s);
+    ASSERT_NE(window, 0u) << velkorin->err();
+    std::this_thread::sleep_for(2000ms);
+    ASSERT_TRUE(velkorin->running());
+    ASSERT_TRUE(server->request_close(window));
+    EXPECT_EQ(velkorin->wait_for_exit(1500ms), std::optional<int>(0)) << velkorin->err();
+    EXPECT_EQ(velkorin->out(), BANNER + PROGRESS + (c.end_screen ? end_screen_utf8() : ""));
+    EXPECT_EQ(velkorin->err(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    When, CloseRequest,
+    ::testing::Values(CloseCase{"DuringTheShow", {"--start-order", "30"}, false},
+                      CloseCase{"DuringTheEndScreen", {"--start-order", "30", "--keys", "1200:esc"}, true}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(WindowOnXvfb, CtrlF5SavesAScreenshotInTheCurrentFolder) {
+    auto velkorin = start({"--display", "window", "--start-order", "30"});
+    const Window window = server->find_window("Orrowind", 10s);
+    ASSERT_NE(window, 0u) << velkorin->err();
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(server->type("ctrl+F5"));
+    std::this_thread::sleep_for(500ms);
+    server->request_close(window);
+    ASSERT_EQ(velkorin->wait_for_exit(3s), std::optional<int>(0));
+    std::string shot;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() == ".png") shot = entry.path().filename();
+    }
+    ASSERT_FALSE(shot.empty()) << velkorin->err();
+    EXPECT_EQ(velkorin->err(), "velkorin: screenshot written to ./" + shot + "\n");
+    const RgbImage png = read_png(dir + "/" + shot);
+    EXPECT_EQ(png.width, 320);
+    EXPECT_EQ(png.height, 200);
+    EXPECT_EQ(png.palette.size(), 768u) << "not an indexed PNG";
+    // Standard output carries the intro's texts only.
+    EXPECT_EQ(velkorin->out(), BANNER + PROGRESS);
+}
+
+TEST_F(WindowOnXvfb, AltEnterAndF11ToggleFullScreen) {
+    // Full screen is the window manager's to grant once the window is up.
+    if (!server->has_window_manager()) GTEST_SKIP() << "no window manager (openbox) on the test display";
+    auto velkorin = start({"--display", "window", "--scale", "2", "--start-order", "30"});
+    const Window window = server->find_window("Orrowind", 10s);
+    ASSERT_NE(window, 0u) << velkorin->err();
+    std::this_thread::sleep_for(800ms);
+    const auto size_becomes = [&](int w, int h) {
+        for (int i = 0; i < 100; ++i) {
+            const xvfb::Server::Size s = server->window_size(window);
+            if (s.width == w && s.height == h) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    };
+    EXPECT_TRUE(size_becomes(640, 480));
+    for (const char* keys : {"alt+Return", "F11"}) {
+        server->type(keys);
+        EXPECT_TRUE(size_becomes(SCREEN_W, SCREEN_H)) << keys;
+        server->type(keys);
+        EXPECT_TRUE(size_becomes(640, 480)) << keys;
+    }
+    server->request_close(window);
+    EXPECT_EQ(velkorin->wait_for_exit(3s), std::optional<int>(0));
+}
+
+}  // namespace
