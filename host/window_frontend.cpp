@@ -96,7 +96,11 @@ public:
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
             while (scale > 1 && (320 * scale > usable.w || height_unit * scale > usable.h)) --scale;
         }
-        Uint32 flags = SDL_WINDOW_RESIZABLE;
+        // Hidden until the renderer is settled: each renderer tried below may
+        // replace the X window with a new one, and a window shown before that
+        // would flash up and vanish, taking a close request or the keyboard
+        // focus with it.
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
         if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow("Orrowind", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
                                    height_unit * scale, flags);
@@ -134,6 +138,7 @@ public:
                            : DEFAULT_DISPLAY_HZ;
         display_interval_ns_ = pc::NS_PER_SECOND / static_cast<std::uint64_t>(hz);
         fullscreen_ = settings.fullscreen;
+        SDL_ShowWindow(window_);
         SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
         schedule_tick(0);
         return true;
@@ -165,11 +170,12 @@ public:
         while (!close_requested_ && !key_pressed_) {
             const std::uint64_t refresh = first_refresh + refresh_at(wall_ns() - start);
             if (changed(refresh)) present(refresh, true);
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, 1000 / static_cast<int>(pc::REFRESH_HZ))) {
-                handle(event);
-                pump_events();
-            }
+            // Polled, not SDL_WaitEventTimeout: its X11 wait posts a wake-up
+            // message to the window from a second connection, which can reach
+            // the server after the window is gone; the BadWindow error then
+            // ends the program with code 1 as it closes the display.
+            pump_events();
+            if (!close_requested_ && !key_pressed_) SDL_Delay(1000 / static_cast<Uint32>(pc::REFRESH_HZ));
         }
     }
 

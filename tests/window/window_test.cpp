@@ -80,14 +80,31 @@ protected:
         args.insert(args.begin(), VELKORIN);
         return std::make_unique<xvfb::Child>(args, server->env(), dir);
     }
-    // Waits until the program's standard output holds text.
-    static bool wait_for_output(xvfb::Child& child, const std::string& text, std::chrono::milliseconds timeout) {
+    // Waits until one of the program's output streams holds text.
+    static bool wait_for_text(xvfb::Child& child, std::string (xvfb::Child::*stream)() const, const std::string& text,
+                              std::chrono::milliseconds timeout) {
         const auto end = std::chrono::steady_clock::now() + timeout;
-        while (child.out().find(text) == std::string::npos) {
+        while ((child.*stream)().find(text) == std::string::npos) {
             if (std::chrono::steady_clock::now() > end || !child.running()) return false;
             std::this_thread::sleep_for(20ms);
         }
         return true;
+    }
+    static bool wait_for_output(xvfb::Child& child, const std::string& text, std::chrono::milliseconds timeout) {
+        return wait_for_text(child, &xvfb::Child::out, text, timeout);
+    }
+    // The program's window once it is up and has the keyboard, or 0.
+    Window focused_window() {
+        const Window window = server->find_window("Orrowind", 10s);
+        return window && server->wait_for_focus(window, 10s) ? window : 0;
+    }
+    // Escape held until the end screen is out: the main loop sees it only if
+    // it is still down after a whole frame step, however long that takes.
+    bool escape_until_end_screen(xvfb::Child& child) {
+        if (!server->key_down("Escape")) return false;
+        const bool ended = wait_for_output(child, end_screen_utf8(), 30s);
+        server->key_up("Escape");
+        return ended;
     }
 
     std::unique_ptr<xvfb::Server> server;
@@ -108,15 +125,15 @@ TEST_P(PictureShape, TheShowFillsItsShapeBetweenBlackBars) {
     // Recorded alongside, so the grab can be matched with the frame it shows.
     // Order 30 loads a palette of the show at once, so entry 255 is white.
     auto velkorin = start({"--display", "window", "--fullscreen", "--aspect", shape.aspect, "--start-order", "30",
-                           "--keys", "2500:esc", "--record-dir", dir + "/frames"});
-    const Window window = server->find_window("Orrowind", 10s);
+                           "--record-dir", dir + "/frames"});
+    const Window window = focused_window();
     ASSERT_NE(window, 0u) << velkorin->err();
     std::this_thread::sleep_for(1500ms);
     const RgbImage grab = server->grab();
     ASSERT_EQ(grab.width, SCREEN_W);
-    ASSERT_TRUE(wait_for_output(*velkorin, end_screen_utf8(), 20s)) << velkorin->err();
+    ASSERT_TRUE(escape_until_end_screen(*velkorin)) << velkorin->err();
     server->type("space");
-    ASSERT_EQ(velkorin->wait_for_exit(5s), std::optional<int>(0)) << velkorin->err();
+    ASSERT_EQ(velkorin->wait_for_exit(10s), std::optional<int>(0)) << velkorin->err();
 
     const std::vector<RgbImage> frames = recorded_frames(dir + "/frames");
     ASSERT_FALSE(frames.empty());
@@ -156,10 +173,13 @@ INSTANTIATE_TEST_SUITE_P(Aspects, PictureShape,
                          [](const auto& test) { return std::string(test.param.picture_width == 960 ? "monitor" : "square"); });
 
 TEST_F(WindowOnXvfb, TheEndScreenIsHeldUntilAKey) {
-    auto velkorin = start({"--display", "window", "--fullscreen", "--start-order", "37", "--keys", "1500:esc",
-                           "--record-dir", dir + "/frames"});
-    ASSERT_NE(server->find_window("Orrowind", 10s), 0u) << velkorin->err();
-    ASSERT_TRUE(wait_for_output(*velkorin, end_screen_utf8(), 20s)) << velkorin->err();
+    auto velkorin = start({"--display", "window", "--fullscreen", "--start-order", "37", "--record-dir", dir + "/frames"});
+    const Window window = focused_window();
+    ASSERT_NE(window, 0u) << velkorin->err();
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(escape_until_end_screen(*velkorin)) << velkorin->err();
+    // The window holds the end screen once the recording's own hold is written.
+    ASSERT_TRUE(wait_for_text(*velkorin, &xvfb::Child::err, "velkorin: recorded", 60s)) << velkorin->err();
     std::this_thread::sleep_for(1500ms);
     EXPECT_TRUE(velkorin->running()) << "the window did not keep the end screen";
     const RgbImage grab = server->grab();
@@ -183,27 +203,26 @@ TEST_F(WindowOnXvfb, TheEndScreenIsHeldUntilAKey) {
     }
     EXPECT_LE(differing, 1) << "cells that differ (the cursor's may blink)";
     server->type("space");
-    EXPECT_EQ(velkorin->wait_for_exit(5s), std::optional<int>(0));
+    EXPECT_EQ(velkorin->wait_for_exit(10s), std::optional<int>(0)) << velkorin->err();
     EXPECT_EQ(velkorin->out(), BANNER + PROGRESS + end_screen_utf8());
 }
 
 TEST_F(WindowOnXvfb, EscapeTypedIntoTheWindowEndsTheShow) {
     auto velkorin = start({"--display", "window", "--start-order", "30"});
-    ASSERT_NE(server->find_window("Orrowind", 10s), 0u) << velkorin->err();
+    const Window window = focused_window();
+    ASSERT_NE(window, 0u) << velkorin->err();
     std::this_thread::sleep_for(1500ms);
-    ASSERT_TRUE(server->type("Escape"));
-    ASSERT_TRUE(wait_for_output(*velkorin, end_screen_utf8(), 5s)) << velkorin->err();
+    ASSERT_TRUE(escape_until_end_screen(*velkorin)) << velkorin->err();
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(velkorin->running());
     server->type("Return");
-    EXPECT_EQ(velkorin->wait_for_exit(5s), std::optional<int>(0));
+    EXPECT_EQ(velkorin->wait_for_exit(10s), std::optional<int>(0)) << velkorin->err();
     EXPECT_EQ(velkorin->out(), BANNER + PROGRESS + end_screen_utf8());
 }
 
 struct CloseCase {
     const char* name;
-    std::vector<std::string> args;
-    bool end_screen;  // printed before the close
+    bool end_screen;  // brought up with Escape before the close
     friend std::ostream& operator<<(std::ostream& out, const CloseCase& c) { return out << c.name; }
 };
 
@@ -211,11 +230,12 @@ class CloseRequest : public WindowOnXvfb, public ::testing::WithParamInterface<C
 
 TEST_P(CloseRequest, EndsTheProgramAtOnceWithCodeZero) {
     const CloseCase c = GetParam();
-    std::vector<std::string> args = {"--display", "window"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    auto velkorin = start(args);
-    const Window window = server->find_window("Orrowind", 10s);
+    auto velkorin = start({"--display", "window", "--start-order", "30"});
+    const Window window = focused_window();
     ASSERT_NE(window, 0u) << velkorin->err();
+    if (c.end_screen) {
+        ASSERT_TRUE(escape_until_end_screen(*velkorin)) << velkorin->err();
+    }
     std::this_thread::sleep_for(2000ms);
     ASSERT_TRUE(velkorin->running());
     ASSERT_TRUE(server->request_close(window));
@@ -226,19 +246,18 @@ TEST_P(CloseRequest, EndsTheProgramAtOnceWithCodeZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     When, CloseRequest,
-    ::testing::Values(CloseCase{"DuringTheShow", {"--start-order", "30"}, false},
-                      CloseCase{"DuringTheEndScreen", {"--start-order", "30", "--keys", "1200:esc"}, true}),
+    ::testing::Values(CloseCase{"DuringTheShow", false}, CloseCase{"DuringTheEndScreen", true}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(WindowOnXvfb, CtrlF5SavesAScreenshotInTheCurrentFolder) {
     auto velkorin = start({"--display", "window", "--start-order", "30"});
-    const Window window = server->find_window("Orrowind", 10s);
+    const Window window = focused_window();
     ASSERT_NE(window, 0u) << velkorin->err();
     std::this_thread::sleep_for(1500ms);
     ASSERT_TRUE(server->type("ctrl+F5"));
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(wait_for_text(*velkorin, &xvfb::Child::err, "velkorin: screenshot written", 10s)) << velkorin->err();
     server->request_close(window);
-    ASSERT_EQ(velkorin->wait_for_exit(3s), std::optional<int>(0));
+    ASSERT_EQ(velkorin->wait_for_exit(10s), std::optional<int>(0)) << velkorin->err();
     std::string shot;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() == ".png") shot = entry.path().filename();
@@ -257,11 +276,12 @@ TEST_F(WindowOnXvfb, AltEnterAndF11ToggleFullScreen) {
     // Full screen is the window manager's to grant once the window is up.
     if (!server->has_window_manager()) GTEST_SKIP() << "no window manager (openbox) on the test display";
     auto velkorin = start({"--display", "window", "--scale", "2", "--start-order", "30"});
-    const Window window = server->find_window("Orrowind", 10s);
+    const Window window = focused_window();
     ASSERT_NE(window, 0u) << velkorin->err();
-    std::this_thread::sleep_for(800ms);
+    // The window manager's answer, given time on a loaded machine.
     const auto size_becomes = [&](int w, int h) {
-        for (int i = 0; i < 100; ++i) {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < end) {
             const xvfb::Server::Size s = server->window_size(window);
             if (s.width == w && s.height == h) return true;
             std::this_thread::sleep_for(20ms);
@@ -276,7 +296,7 @@ TEST_F(WindowOnXvfb, AltEnterAndF11ToggleFullScreen) {
         EXPECT_TRUE(size_becomes(640, 480)) << keys;
     }
     server->request_close(window);
-    EXPECT_EQ(velkorin->wait_for_exit(3s), std::optional<int>(0));
+    EXPECT_EQ(velkorin->wait_for_exit(10s), std::optional<int>(0)) << velkorin->err();
 }
 
 }  // namespace

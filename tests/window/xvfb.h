@@ -165,10 +165,28 @@ public:
     // Presses keys as xdotool names them ("Escape", "ctrl+F5", "alt+Return")
     // in the focused window and holds them for a tenth of a second or more,
     // as a hand does: a press and release within one frame is not seen.
-    bool type(const std::string& keys) const {
-        const std::vector<std::string> argv = {"/usr/bin/env", "DISPLAY=" + display_, "/usr/bin/xdotool", "keydown",
-                                               keys, "sleep", "0.15", "keyup", keys};
-        return run_program(argv).exit_code == 0;
+    bool type(const std::string& keys) const { return xdotool({"keydown", keys, "sleep", "0.15", "keyup", keys}); }
+    // A key held until the test lets go: one that must reach the program's
+    // main loop, which only sees a key still down after a whole frame.
+    bool key_down(const std::string& keys) const { return xdotool({"keydown", keys}); }
+    bool key_up(const std::string& keys) const { return xdotool({"keyup", keys}); }
+
+    // Waits until the window (or, with no window manager, the window under
+    // the pointer) has the keyboard, so typed keys reach it.
+    bool wait_for_focus(Window w, std::chrono::milliseconds timeout) const {
+        Display* d = XOpenDisplay(display_.c_str());
+        if (!d) return false;
+        bool focused = false;
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (!focused && std::chrono::steady_clock::now() < end) {
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(d, &focus, &revert);
+            focused = focus == w || focus == PointerRoot;
+            if (!focused) std::this_thread::sleep_for(20ms);
+        }
+        XCloseDisplay(d);
+        return focused;
     }
 
     // The viewable window with this title (under a window manager's frame,
@@ -216,6 +234,11 @@ public:
     }
 
 private:
+    bool xdotool(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"/usr/bin/env", "DISPLAY=" + display_, "/usr/bin/xdotool"});
+        return run_program(args).exit_code == 0;
+    }
+
     static Window find_in(Display* d, Window parent, const std::string& title, int depth) {
         Window root = 0, up = 0, *children = nullptr;
         unsigned count = 0;
