@@ -248,15 +248,7 @@ def overlay_sheet(path):
 
 
 def map_sheet(path):
-    quarter = lightmap.light_map_quarter()
-    full = [[0] * 256 for _ in range(256)]
-    for r in range(128):
-        for c in range(129):
-            full[r][c] = quarter[r][c]
-        for k in range(127):
-            full[r][255 - k] = full[r][k]
-    for j in range(127):
-        full[254 - j] = list(full[j])
+    full = full_light_map()
     emb = bump.bump_texture()
     out = []
     for r in range(256):

@@ -2,8 +2,6 @@
 // videos through ffprobe and ffmpeg (decoded to raw rgb24), and the
 // screenshots' palette lookups. Shared by the recording and window tests.
 #pragma once
-#include <png.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/png_file.h"
 #include "tests/support/run_program.h"
 
 struct RgbImage {
@@ -39,54 +38,26 @@ inline std::uint32_t palette_colour(const RgbImage& png, std::uint8_t index) {
 
 // An 8-bit indexed or RGB PNG; width 0 when it cannot be read.
 inline RgbImage read_png(const std::string& path) {
+    const PngFile png = read_png_file(path);
     RgbImage image;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return image;
-    png_structp p = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(p);
-    if (setjmp(png_jmpbuf(p))) {
-        png_destroy_read_struct(&p, &info, nullptr);
-        std::fclose(f);
-        return RgbImage{};
+    if (png.width == 0) return image;
+    image.width = png.width;
+    image.height = png.height;
+    if (!png.indexed) {
+        image.rgb = png.pixels;
+        return image;
     }
-    png_init_io(p, f);
-    png_read_info(p, info);
-    const int width = static_cast<int>(png_get_image_width(p, info));
-    const int height = static_cast<int>(png_get_image_height(p, info));
-    const int type = png_get_color_type(p, info);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
-    if (type == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(p, info) == 8) {
-        png_colorp colours = nullptr;
-        int count = 0;
-        png_get_PLTE(p, info, &colours, &count);
-        image.palette.assign(768, 0);
-        for (int i = 0; i < count; ++i) {
-            image.palette[3 * static_cast<std::size_t>(i)] = colours[i].red;
-            image.palette[3 * static_cast<std::size_t>(i) + 1] = colours[i].green;
-            image.palette[3 * static_cast<std::size_t>(i) + 2] = colours[i].blue;
-        }
-        for (int y = 0; y < height; ++y) {
-            png_read_row(p, row.data(), nullptr);
-            for (int x = 0; x < width; ++x) {
-                const std::uint8_t i = row[static_cast<std::size_t>(x)];
-                image.indices.push_back(i);
-                for (int c = 0; c < 3; ++c) image.rgb.push_back(image.palette[3u * i + static_cast<unsigned>(c)]);
-            }
-        }
-    } else if (type == PNG_COLOR_TYPE_RGB && png_get_bit_depth(p, info) == 8) {
-        for (int y = 0; y < height; ++y) {
-            png_read_row(p, row.data(), nullptr);
-            image.rgb.insert(image.rgb.end(), row.begin(), row.begin() + 3 * width);
-        }
-    } else {
-        png_destroy_read_struct(&p, &info, nullptr);
-        std::fclose(f);
-        return RgbImage{};
+    image.palette.assign(768, 0);
+    for (std::size_t i = 0; i < png.palette.size(); ++i) {
+        image.palette[3 * i] = png.palette[i].red;
+        image.palette[3 * i + 1] = png.palette[i].green;
+        image.palette[3 * i + 2] = png.palette[i].blue;
     }
-    image.width = width;
-    image.height = height;
-    png_destroy_read_struct(&p, &info, nullptr);
-    std::fclose(f);
+    image.indices = png.pixels;
+    image.rgb.reserve(3 * png.pixels.size());
+    for (const std::uint8_t i : png.pixels) {
+        for (unsigned c = 0; c < 3; ++c) image.rgb.push_back(image.palette[3u * i + c]);
+    }
     return image;
 }
 
