@@ -5,12 +5,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <memory>
 
 #include "host/frontend.h"
+#include "host/player_setup.h"
 #include "host/recorder.h"
 #include "host/resident_player.h"
 #include "host/screenshot.h"
+#include "host/seek_clock.h"
 #include "host/song.h"
 #include "intro/core/intro.h"
 #include "platform/machine.h"
@@ -21,23 +24,24 @@ constexpr std::uint64_t NS_PER_MS = 1'000'000;
 
 std::unique_ptr<pc::Clock> make_clock(const LauncherOptions& o) {
     if (o.virtual_time) return std::make_unique<pc::VirtualClock>(o.fps);
+    if (o.start_order > 0) return std::make_unique<SeekClock>();
     return std::make_unique<pc::RealClock>();
 }
 
-void schedule_keys(pc::Machine& m, const std::vector<ScriptedKey>& keys) {
+void schedule_keys(pc::Machine& m, const std::vector<ScriptedKey>& keys, std::uint64_t skipped_ns) {
     for (const ScriptedKey& key : keys) {
-        m.schedule(key.t_ms * NS_PER_MS, [&m, codes = key.codes.make] {
+        m.schedule(key.t_ms * NS_PER_MS + skipped_ns, [&m, codes = key.codes.make] {
             for (std::uint8_t c : codes) m.keyboard.receive(c);
         });
-        m.schedule((key.t_ms + KEY_HOLD_MS) * NS_PER_MS, [&m, codes = key.codes.release] {
+        m.schedule((key.t_ms + KEY_HOLD_MS) * NS_PER_MS + skipped_ns, [&m, codes = key.codes.release] {
             for (std::uint8_t c : codes) m.keyboard.receive(c);
         });
     }
 }
 
-void schedule_screenshots(pc::Machine& m, const LauncherOptions& o) {
+void schedule_screenshots(pc::Machine& m, const LauncherOptions& o, std::uint64_t skipped_ns) {
     for (std::uint64_t t : o.screenshots_ms) {
-        m.schedule(t * NS_PER_MS, [&m, t, dir = o.screenshot_dir] {
+        m.schedule(t * NS_PER_MS + skipped_ns, [&m, t, dir = o.screenshot_dir] {
             if (save_screenshot(m, dir, t).empty()) {
                 std::fprintf(stderr, "velkorin: cannot write the screenshot at %llu ms in %s: %s\n",
                              static_cast<unsigned long long>(t), dir.c_str(), std::strerror(errno));
@@ -46,11 +50,12 @@ void schedule_screenshots(pc::Machine& m, const LauncherOptions& o) {
     }
 }
 
-// How long the show lasts from the start code: the orders up to the
-// finale, then the finale's own run and closing fade.
-std::uint64_t expected_show_ns(const LauncherOptions& o) {
-    const std::uint64_t orders = o.start_order < FINALE_ORDER ? FINALE_ORDER - o.start_order : 0;
-    return (orders * o.order_ms + FINALE_MS) * NS_PER_MS;
+// How long the shown part of the show lasts in song time: from the first
+// order shown to the finale, then the finale's own run and closing fade.
+std::uint64_t expected_show_ns(const LauncherOptions& o, const SongSource& song) {
+    const std::uint64_t finale = song.order_start_ms(FINALE_ORDER).value_or(FINALE_ORDER * 4'800);
+    const std::uint64_t first = std::min(song.order_start_ms(o.start_order).value_or(0), finale);
+    return (finale - first + FINALE_MS) * NS_PER_MS;
 }
 
 // The recorder's sink, or null with the message printed.
@@ -89,6 +94,37 @@ std::unique_ptr<Frontend> make_frontend(pc::Machine& m, const LauncherOptions& o
     return make_headless_frontend(m);
 }
 
+// Everything a person sees and hears of the show begins here: at once, or
+// once an unseen run from order 0 has reached the first order to be shown.
+struct Presentation {
+    const LauncherOptions& options;
+    pc::Machine& machine;
+    Frontend& frontend;
+    ResidentPlayer& player;
+    ModuleSong* module;
+    Recorder* recorder;
+    bool presenting = false;
+
+    void begin(std::uint64_t skipped_ns) {
+        presenting = true;
+        if (auto* seek = dynamic_cast<SeekClock*>(&machine.clock)) seek->go_real();
+        if (module) module->hold(false);
+        schedule_keys(machine, options.keys, skipped_ns);
+        schedule_screenshots(machine, options, skipped_ns);
+        if (recorder) recorder->start(machine.now_ns());
+        machine.set_heartbeat_hook([this] { frontend.heartbeat(); });
+    }
+
+    // Runs the show unseen up to its first order to be shown.
+    void seek() {
+        if (module) module->hold(true);
+        const std::uint8_t target = static_cast<std::uint8_t>(options.start_order);
+        player.set_order_hook([this, target](std::uint8_t order) {
+            if (!presenting && order == target) begin(machine.now_ns() - player.start_ns());
+        });
+    }
+};
+
 }  // namespace
 
 int run_launcher(const LauncherOptions& o) {
@@ -100,6 +136,17 @@ int run_launcher(const LauncherOptions& o) {
         }
     }
     const bool recording = !o.record.empty() || !o.record_dir.empty();
+    PlayerSetup music;
+    if (o.no_player) {
+        music.song = std::make_unique<TimingSong>(4'800);
+    } else if (const int code = set_up_player(o, !o.virtual_time && !recording, music); code >= 0) {
+        return code;
+    }
+    if (o.start_order >= music.song->orders() || !music.song->order_start_ms(o.start_order)) {
+        std::fprintf(stderr, "velkorin: --start-order %u: the song never reaches that order (it has %u)\n",
+                     o.start_order, music.song->orders());
+        return 2;
+    }
     std::unique_ptr<FrameSink> sink;
     if (recording) {
         sink = open_sink(o);
@@ -118,18 +165,17 @@ int run_launcher(const LauncherOptions& o) {
         std::fflush(stdout);
     });
 
-    TimingSong song(o.order_ms, static_cast<std::uint8_t>(o.start_order));
-    ResidentPlayer player(m, song);
+    ResidentPlayer player(m, *music.song);
     if (!o.no_player) player.make_resident();
 
-    schedule_keys(m, o.keys);
-    schedule_screenshots(m, o);
     std::unique_ptr<Recorder> recorder;
-    if (sink) {
-        recorder = std::make_unique<Recorder>(m, *sink, expected_show_ns(o));
-        recorder->start();
+    if (sink) recorder = std::make_unique<Recorder>(m, *sink, expected_show_ns(o, *music.song));
+    Presentation show{o, m, *frontend, player, music.module, recorder.get()};
+    if (o.start_order > 0) {
+        show.seek();
+    } else {
+        show.begin(0);
     }
-    m.set_heartbeat_hook([&frontend] { frontend->heartbeat(); });
 
     int code = 0;
     try {

@@ -48,12 +48,18 @@ int parse_options(int argc, char** argv, LauncherOptions& o) {
     app.add_option("--fps", o.fps, "Frames per second of virtual time")
         ->check(CLI::Range(1u, 1000u))
         ->capture_default_str();
-    app.add_option("--order-ms", o.order_ms, "Length of one order of the timing-only song, ms")
-        ->check(CLI::Range(1u, 3'600'000u))
-        ->capture_default_str();
-    app.add_option("--start-order", o.start_order, "Order the song starts at")
+    app.add_option("--order-ms", o.order_ms,
+                   "Play the silent timing-only song, orders MS ms long, instead of a module (for tests)")
+        ->check(CLI::Range(1u, 3'600'000u));
+    app.add_option("--start-order", o.start_order,
+                   "Show from this order on (the show runs unseen and unheard up to it)")
         ->check(CLI::Range(0u, 255u))
         ->capture_default_str();
+    app.add_option("--config", o.config, "Player configuration file (default: ORROW.CFG in the current folder)");
+    app.add_option("--module", o.module, "Module to play (MOD, S3M, XM, IT ...), over ORROW.CFG's");
+    app.add_flag("--mute", o.mute, "No sound, as /d:Silence (the module still drives the show)");
+    app.add_option("--volume", o.volume, "Music volume 0-127, over ORROW.CFG's /v:")->check(CLI::Range(0, 127));
+    app.add_flag("--verbose", o.verbose, "Say every setting the player took, and each order change");
     app.add_flag("--no-player", o.no_player, "Start without the resident player");
     app.add_option("--keys", keys, "Scripted keys \"T:KEY,…\" (ms; esc, enter, space, prtsc, or a key name: F1, Left, Keypad 8, a letter …)");
     app.add_option("--screenshot", screenshots, "Save the screen at these times \"T,T,…\" (ms)");

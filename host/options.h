@@ -11,8 +11,14 @@ struct LauncherOptions {
     bool display_given = false;    // --display named on the command line
     bool virtual_time = false;
     std::uint32_t fps = 70;
-    std::uint32_t order_ms = 4800;
+    std::uint32_t order_ms = 0;     // given: the timing-only song with orders this long
     std::uint32_t start_order = 0;
+    // The player.
+    std::string config;             // ORROW.CFG to read (default: the one in the current folder)
+    std::string module;             // the module to play, over the configuration's
+    bool mute = false;              // as /d:Silence
+    int volume = -1;                // 0-127 over /v:, -1 when not given
+    bool verbose = false;
     bool no_player = false;
     std::vector<ScriptedKey> keys;
     std::vector<std::uint64_t> screenshots_ms;

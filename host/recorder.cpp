@@ -34,7 +34,9 @@ std::string clock_text(std::uint64_t ns) {
 Recorder::Recorder(pc::Machine& machine, FrameSink& sink, std::uint64_t expected_ns)
     : machine_(machine), sink_(sink), expected_ns_(expected_ns ? expected_ns : 1) {}
 
-void Recorder::start() {
+void Recorder::start(std::uint64_t from_ns) {
+    while (pc::refresh_start(refresh_) < from_ns) ++refresh_;
+    first_refresh_ = refresh_;
     progress_bar_ = isatty(STDERR_FILENO) != 0;
     wall_start_ns_ = wall_ns();
     machine_.schedule(pc::refresh_start(refresh_), [this] { sample(); });
@@ -63,15 +65,16 @@ void Recorder::show_progress(bool force) {
     const std::uint64_t now = wall_ns();
     if (!force && now - last_progress_ns_ < PROGRESS_EVERY_NS) return;
     last_progress_ns_ = now;
-    const std::uint64_t done = std::min(pc::refresh_start(refresh_), expected_ns_);
+    const std::uint64_t shown_ns = pc::refresh_start(refresh_ - first_refresh_);
+    const std::uint64_t done = std::min(shown_ns, expected_ns_);
     const int filled = static_cast<int>(done * BAR_WIDTH / expected_ns_);
     char bar[BAR_WIDTH + 1];
     for (int i = 0; i < BAR_WIDTH; ++i) bar[i] = i < filled ? '#' : '-';
     bar[BAR_WIDTH] = '\0';
     const double wall_s = static_cast<double>(now - wall_start_ns_) / 1e9;
-    const double speed = wall_s > 0 ? static_cast<double>(pc::refresh_start(refresh_)) / 1e9 / wall_s : 0.0;
+    const double speed = wall_s > 0 ? static_cast<double>(shown_ns) / 1e9 / wall_s : 0.0;
     std::fprintf(stderr, "\rrecording [%s] %3d%%  %s of %s  %llu frames  %.1fx ", bar,
-                 static_cast<int>(done * 100 / expected_ns_), clock_text(pc::refresh_start(refresh_)).c_str(),
+                 static_cast<int>(done * 100 / expected_ns_), clock_text(shown_ns).c_str(),
                  clock_text(expected_ns_).c_str(), static_cast<unsigned long long>(frames_), speed);
     std::fflush(stderr);
 }

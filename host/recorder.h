@@ -50,8 +50,8 @@ class Recorder {
 public:
     // expected_ns: how long the show should last, for the progress bar.
     Recorder(pc::Machine& machine, FrameSink& sink, std::uint64_t expected_ns);
-    // Schedules the sampling from refresh 0 on.
-    void start();
+    // Schedules the sampling from the first refresh at or after from_ns on.
+    void start(std::uint64_t from_ns = 0);
     // After the program's end: holds the last screen, closes the sink and
     // prints the summary line. Returns false when the recording failed.
     bool finish();
@@ -66,6 +66,7 @@ private:
     FrameSink& sink_;
     std::uint64_t expected_ns_;
     std::uint64_t refresh_ = 0;
+    std::uint64_t first_refresh_ = 0;
     std::uint64_t frames_ = 0;
     bool failed_ = false;
     bool progress_bar_ = false;

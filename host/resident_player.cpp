@@ -42,7 +42,8 @@ void ResidentPlayer::control(std::uint16_t code) {
     switch (code) {
         case PLAYER_OP_START:
             if (!started_) {
-                song_.start(machine_.now_ns());
+                start_ns_ = machine_.now_ns();
+                song_.start(start_ns_);
                 started_ = true;
                 ticks_seen_ = 0;
             }
@@ -61,10 +62,11 @@ void ResidentPlayer::control(std::uint16_t code) {
 void ResidentPlayer::update_block() {
     pc::Memory& m = machine_.memory;
     const std::uint32_t base = block().linear();
-    const std::uint64_t now = machine_.now_ns();
-    const std::uint32_t ticks = song_.song_ticks(now);
+    const SongPosition heard = song_.heard(machine_.now_ns());
     const std::uint32_t counter = m.read32(base + offsetof(PlayerBlock, player_ticks_low));
-    m.write32(base + offsetof(PlayerBlock, player_ticks_low), counter + (ticks - ticks_seen_));
-    ticks_seen_ = ticks;
-    m.write8(base + offsetof(PlayerBlock, order), song_.order(now));
+    m.write32(base + offsetof(PlayerBlock, player_ticks_low), counter + (heard.ticks - ticks_seen_));
+    ticks_seen_ = heard.ticks;
+    m.write8(base + offsetof(PlayerBlock, order), heard.order);
+    if (order_hook_ && heard.order != last_order_) order_hook_(heard.order);
+    last_order_ = heard.order;
 }

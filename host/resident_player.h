@@ -4,6 +4,7 @@
 // takes the operation codes 3 (start) and 2 (poll). Other codes are ignored.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "host/song.h"
 #include "platform/machine.h"
@@ -20,6 +21,9 @@ public:
     pc::FarPtr block() const { return {PLAYER_BLOCK_OFFSET, PLAYER_SEGMENT}; }
     std::uint32_t polls() const { return polls_; }
     bool started() const { return started_; }
+    std::uint64_t start_ns() const { return start_ns_; }
+    // Called at the poll on which the order byte changes.
+    void set_order_hook(std::function<void(std::uint8_t order)> hook) { order_hook_ = std::move(hook); }
 
 private:
     void multiplex(pc::Regs& regs);
@@ -32,4 +36,7 @@ private:
     std::uint32_t ticks_seen_ = 0;
     std::uint32_t polls_ = 0;
     bool started_ = false;
+    std::uint64_t start_ns_ = 0;
+    std::uint8_t last_order_ = 0;
+    std::function<void(std::uint8_t)> order_hook_;
 };

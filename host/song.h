@@ -1,44 +1,54 @@
 // What the resident player plays. A song source tells the player, from the
-// machine's time, which order it is at and how many 20 ms song ticks have
-// passed since the start code.
+// machine's time, which order is being heard and how many tracker ticks have
+// been heard since the start code.
 #pragma once
 #include <cstdint>
+#include <optional>
+
+struct SongPosition {
+    std::uint8_t order = 0;
+    std::uint32_t ticks = 0;  // ticks heard since the start code
+};
 
 class SongSource {
 public:
     virtual ~SongSource() = default;
     virtual void start(std::uint64_t now_ns) = 0;
-    // Song ticks played since start (0 before it).
-    virtual std::uint32_t song_ticks(std::uint64_t now_ns) const = 0;
-    virtual std::uint8_t order(std::uint64_t now_ns) const = 0;
+    // Brings the song up to now and says what is heard; {0, 0} before the start.
+    virtual SongPosition heard(std::uint64_t now_ns) = 0;
+    // When order n first begins, in ms of song time, if the song can tell.
+    virtual std::optional<std::uint64_t> order_start_ms(unsigned order) const = 0;
+    // How many orders the song has (its positions run 0 to this - 1).
+    virtual unsigned orders() const = 0;
 };
 
-constexpr std::uint64_t SONG_TICK_NS = 20'000'000;
+constexpr std::uint64_t TIMING_TICK_NS = 20'000'000;
 
-// A song of silent orders of equal length, from start_order up to 255 and
-// round again from 0, as a looping module would.
+// A song of silent orders of equal length, from 0 up to 255 and round again
+// from 0, as a looping module would. For tests: no module, no sound.
 class TimingSong final : public SongSource {
 public:
-    TimingSong(std::uint32_t order_ms, std::uint8_t start_order)
-        : order_ms_(order_ms ? order_ms : 1), start_order_(start_order) {}
+    explicit TimingSong(std::uint32_t order_ms) : order_ms_(order_ms ? order_ms : 1) {}
     void start(std::uint64_t now_ns) override {
         start_ns_ = now_ns;
         started_ = true;
     }
-    std::uint32_t song_ticks(std::uint64_t now_ns) const override {
-        if (!started_ || now_ns < start_ns_) return 0;
-        return static_cast<std::uint32_t>((now_ns - start_ns_) / SONG_TICK_NS);
+    SongPosition heard(std::uint64_t now_ns) override {
+        if (!started_ || now_ns < start_ns_) return {};
+        const auto ticks = static_cast<std::uint32_t>((now_ns - start_ns_) / TIMING_TICK_NS);
+        const std::uint64_t song_ms = std::uint64_t{ticks} * (TIMING_TICK_NS / 1'000'000);
+        return {static_cast<std::uint8_t>(song_ms / order_ms_ & 0xFF), ticks};
     }
-    std::uint8_t order(std::uint64_t now_ns) const override {
-        const std::uint64_t song_ms = std::uint64_t{song_ticks(now_ns)} * (SONG_TICK_NS / 1'000'000);
-        return static_cast<std::uint8_t>((start_order_ + song_ms / order_ms_) & 0xFF);
+    std::optional<std::uint64_t> order_start_ms(unsigned order) const override {
+        // The first 20 ms tick at or after the order's nominal start.
+        const std::uint64_t tick_ms = TIMING_TICK_NS / 1'000'000;
+        return (std::uint64_t{order} * order_ms_ + tick_ms - 1) / tick_ms * tick_ms;
     }
+    unsigned orders() const override { return 256; }
     std::uint32_t order_ms() const { return order_ms_; }
-    std::uint8_t start_order() const { return start_order_; }
 
 private:
     std::uint32_t order_ms_;
-    std::uint8_t start_order_;
     std::uint64_t start_ns_ = 0;
     bool started_ = false;
 };

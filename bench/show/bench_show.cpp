@@ -17,7 +17,7 @@ int main() {
     auto machine = std::make_unique<pc::Machine>(clock);
     pc::boot(*machine);
     pc::attach(machine.get());
-    TimingSong song(4800, 0);
+    TimingSong song(4800);
     ResidentPlayer player(*machine, song);
     player.make_resident();
 

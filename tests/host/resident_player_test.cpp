@@ -10,7 +10,7 @@ namespace {
 
 struct PlayerFixture : ::testing::Test {
     GuestMachine g;
-    TimingSong song{4800, 0};
+    TimingSong song{4800};
     ResidentPlayer player{g.machine, song};
     void SetUp() override { player_binding = PlayerBinding{}; }
     std::uint32_t block_ticks() const { return g.machine.memory.read32(player.block().linear() + 0x125); }
@@ -69,7 +69,7 @@ TEST_F(PlayerFixture, TicksRiseEvery20MsFromTheStartCodeAndTheWarmUpTakesHalfASe
     EXPECT_EQ(block_ticks(), 0u) << "nothing before the start code";
     player_control(PLAYER_OP_START);
     player_control(7);  // unknown codes are ignored
-    g.clock.set(1'000'000'000 + 3 * SONG_TICK_NS + 500'000);  // the far calls' own microseconds aside
+    g.clock.set(1'000'000'000 + 3 * TIMING_TICK_NS + 500'000);  // the far calls' own microseconds aside
     player_poll();
     EXPECT_EQ(block_ticks(), 3u);
     const std::uint64_t start = g.clock.now_ns();
@@ -80,8 +80,8 @@ TEST_F(PlayerFixture, TicksRiseEvery20MsFromTheStartCodeAndTheWarmUpTakesHalfASe
 }
 
 TEST_F(PlayerFixture, OrdersCountUpToTwoFiftyFiveAndRoundAgain) {
-    TimingSong late{100, 250};
-    ResidentPlayer p{g.machine, late};
+    TimingSong fast{100};
+    ResidentPlayer p{g.machine, fast};
     p.make_resident();
     ASSERT_EQ(player_find(), 1);
     player_control(PLAYER_OP_START);
@@ -90,7 +90,7 @@ TEST_F(PlayerFixture, OrdersCountUpToTwoFiftyFiveAndRoundAgain) {
         std::uint8_t order;
     };
     // Orders change on the 20 ms song ticks; half a millisecond keeps clear of the edges.
-    for (const Case c : {Case{0, 250}, Case{99, 250}, Case{100, 251}, Case{599, 255}, Case{600, 0}, Case{800, 2}}) {
+    for (const Case c : {Case{0, 0}, Case{99, 0}, Case{100, 1}, Case{25'599, 255}, Case{25'600, 0}, Case{25'800, 2}}) {
         g.clock.set(c.ms * 1'000'000 + 500'000);
         player_poll();
         EXPECT_EQ(player_order(), c.order) << c.ms;

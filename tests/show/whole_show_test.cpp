@@ -38,7 +38,7 @@ TEST(WholeShow, EndsByItselfWithoutHeapAllocationInTheFramePath) {
     std::string printed;
     printed.reserve(1 << 16);
     machine->set_text_sink([&printed](std::string_view s) { printed.append(s); });
-    TimingSong song(4800, 0);
+    TimingSong song(4800);
     ResidentPlayer player(*machine, song);
     player.make_resident();
     std::uint64_t heartbeats = 0;

@@ -1,0 +1,119 @@
+// A module played through libxmp, one tracker tick at a time, with a log of
+// the stream sample each tick begins at. Two ways to be heard:
+// - paced: the machine's thread renders, at each poll, the ticks that are
+//   due by the machine clock (virtual time, recordings, no sound device,
+//   silence); the samples go to an optional sink (the recorder);
+// - live: once handed to an audio device, only the device's callback
+//   renders, and a poll asks which sample is leaving the device now.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "host/song.h"
+
+struct ModuleSettings {
+    std::uint32_t rate = 48'000;
+    bool mono = false;
+    int volume = 100;  // libxmp's 0-100
+};
+
+// Rendered samples: signed 16-bit, interleaved, starting at stream frame `first`.
+using SampleSink = std::function<void(std::uint64_t first, const std::int16_t* samples, std::size_t frames)>;
+// An order change as libxmp times it.
+using OrderLog = std::function<void(unsigned order, unsigned row, int libxmp_ms)>;
+
+class AudioDevice;
+
+class ModuleSong final : public SongSource {
+public:
+    // Null, with libxmp's reason in error, when the file cannot be played.
+    static std::unique_ptr<ModuleSong> load(const std::string& path, const ModuleSettings& settings,
+                                            std::string& error);
+    ~ModuleSong() override;
+
+    void start(std::uint64_t now_ns) override;
+    SongPosition heard(std::uint64_t now_ns) override;
+    std::optional<std::uint64_t> order_start_ms(unsigned order) const override;
+    unsigned orders() const override { return orders_; }
+
+    void set_sample_sink(SampleSink sink) { sink_ = std::move(sink); }
+    void set_order_log(OrderLog log) { order_log_ = std::move(log); }
+    // The device the song goes live on: at the start code, or when the hold
+    // (an unheard run up to a later order) is released, whichever is later.
+    void use_device(AudioDevice* device) { device_ = device; }
+    void hold(bool held);
+    bool live() const { return live_; }
+
+    std::uint32_t rate() const { return settings_.rate; }
+    std::uint32_t channels() const { return settings_.mono ? 1 : 2; }
+    const std::string& title() const { return title_; }
+    // Fills the device's buffer; called on the audio thread only.
+    void fill(std::int16_t* out, std::size_t frames);
+
+private:
+    struct Tick {
+        std::uint64_t first_frame = 0;
+        std::uint32_t index = 0;
+        std::uint8_t order = 0;
+        std::uint8_t row = 0;
+        int libxmp_ms = 0;
+    };
+    static constexpr std::size_t TICK_LOG = 1024;  // far more ticks than one device buffer holds
+
+    ModuleSong(void* context, const ModuleSettings& settings, std::string path);
+    // Renders one tick into pending_ and logs it; the caller holds the lock.
+    void render_tick();
+    const Tick* latest_tick_at(std::uint64_t frame) const;
+    SongPosition report(std::uint64_t frame);
+
+    void* ctx_;  // xmp_context
+    ModuleSettings settings_;
+    std::string path_;
+    std::string title_;
+    unsigned orders_ = 0;
+    bool started_ = false;
+    std::uint64_t start_ns_ = 0;
+
+    mutable std::mutex lock_;  // the log and counters, between poll and callback
+    std::array<Tick, TICK_LOG> log_{};
+    std::uint32_t ticks_rendered_ = 0;
+    std::uint64_t frames_rendered_ = 0;
+    std::array<std::int16_t, 2 * 8192> pending_{};  // the rest of the tick being handed out
+    std::size_t pending_frames_ = 0, pending_at_ = 0;
+    std::uint64_t frames_delivered_ = 0;  // handed to the device
+    std::uint64_t last_fill_ns_ = 0;      // steady clock at the last callback
+    std::uint64_t last_reported_frame_ = 0;
+    int last_logged_order_ = -1;
+
+    void go_live();
+    AudioDevice* device_ = nullptr;
+    bool held_ = false;
+    bool live_ = false;
+    SampleSink sink_;
+    OrderLog order_log_;
+};
+
+// An SDL2 audio device opened for the song's format (SDL converting for the
+// hardware), paused until the song goes live.
+class AudioDevice {
+public:
+    // Null, with SDL's reason, when no device opens.
+    static std::unique_ptr<AudioDevice> open(std::uint32_t rate, std::uint32_t channels, std::string& error);
+    ~AudioDevice();
+    void play(ModuleSong& song);
+    std::uint32_t buffer_frames() const { return buffer_frames_; }
+
+private:
+    AudioDevice() = default;
+    static void callback(void* user, std::uint8_t* stream, int len);
+    std::uint32_t id_ = 0;
+    std::uint32_t buffer_frames_ = 0;
+    std::uint32_t channels_ = 2;
+    ModuleSong* song_ = nullptr;
+};
+
+std::uint64_t steady_ns();
