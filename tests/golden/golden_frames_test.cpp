@@ -54,7 +54,7 @@ TEST(GoldenFrames, OneFrameOfEachSceneIsUnchanged) {
         times += std::to_string(t);
     }
     const std::string dir = make_temp_dir();
-    const ProgramResult r = run_program({VELKORIN_PATH, "--display", "none", "--virtual-time", "--screenshot",
+    const ProgramResult r = run_program({VELKORIN_PATH, "--order-ms", "4800", "--display", "none", "--virtual-time", "--screenshot",
                                          times, "--screenshot-dir", dir});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const bool update = std::getenv("ORROW_UPDATE_GOLDEN") != nullptr;

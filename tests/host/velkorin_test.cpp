@@ -16,8 +16,10 @@ const std::string VELKORIN = VELKORIN_PATH;
 const std::string BANNER = "Orrowind intro by Quorvane version 1.31b, Final GUS/SB Version.\n\n";
 const std::string PROGRESS = " - Initialising Vector engine\n";
 
+// On the timing-only song unless a test chooses music: the frames then do not
+// depend on the project's module.
 ProgramResult velkorin(std::vector<std::string> args, const std::string& cwd = "") {
-    args.insert(args.begin(), VELKORIN);
+    args.insert(args.begin(), {VELKORIN, "--order-ms", "4800"});
     return run_program(args, "", cwd);
 }
 
@@ -145,10 +147,11 @@ TEST(VelkorinShow, TheFinaleEndsTheShowAboutSixSecondsOn) {
 TEST(VelkorinShow, EscapeDuringTheFadeChangesNothing) {
     std::string pictures[2];
     int run = 0;
-    for (const char* keys : {"", "5600:esc,6200:esc"}) {
+    // The finale begins where the unseen run ends, at the player's start.
+    for (const char* keys : {"", "5100:esc,5700:esc"}) {
         const std::string dir = make_temp_dir();
         std::vector<std::string> args{"--display", "none", "--virtual-time", "--start-order", "37",
-                                      "--screenshot", "5500,6000,6500", "--screenshot-dir", dir};
+                                      "--screenshot", "5000,5500,6000", "--screenshot-dir", dir};
         if (*keys) {
             args.push_back("--keys");
             args.push_back(keys);
@@ -156,7 +159,7 @@ TEST(VelkorinShow, EscapeDuringTheFadeChangesNothing) {
         const ProgramResult r = velkorin(args);
         EXPECT_EQ(r.exit_code, 0) << r.err;
         EXPECT_EQ(r.out, BANNER + PROGRESS + end_screen_utf8());
-        for (const char* t : {"5500", "6000", "6500"}) {
+        for (const char* t : {"5000", "5500", "6000"}) {
             const std::string png = read_whole_file(dir + "/frame-" + t + ".png");
             EXPECT_FALSE(png.empty()) << t;
             pictures[run] += png;

@@ -20,8 +20,10 @@ constexpr long HOLD = static_cast<long>(END_SCREEN_HOLD_REFRESHES);
 constexpr std::uint32_t YELLOW = 0xFFFF55;  // DAC 3Eh, attribute 0Eh
 constexpr std::uint32_t GREY = 0xAAAAAA;    // DAC 07h, attribute 07h
 
+// On the timing-only song unless a test chooses music: the frames then do not
+// depend on the project's module.
 ProgramResult velkorin(std::vector<std::string> args, const std::string& cwd = "") {
-    args.insert(args.begin(), VELKORIN);
+    args.insert(args.begin(), {VELKORIN, "--order-ms", "4800"});
     return run_program(args, "", cwd);
 }
 
@@ -30,6 +32,14 @@ bool need_ffmpeg() { return have_program("/usr/bin/ffmpeg") && have_program("/us
 // Frames at 70 fps from t = 0 up to the refresh at which Escape at esc_ms is
 // seen, then the end-screen hold.
 long expected_frames(long esc_ms) { return esc_ms * 70 / 1000 + 1 + HOLD; }
+
+// With --start-order the recording begins where the unseen run ends: at the
+// player's start, a few refreshes into the machine's time, never later than 100 ms.
+::testing::AssertionResult seek_recording_length(long frames, long esc_ms) {
+    const long most = expected_frames(esc_ms), least = most - 7;
+    if (frames >= least && frames <= most) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << frames << " frames, expected " << least << " to " << most;
+}
 
 // Checks one text cell of a 640 × 400 frame: blank cells are all black,
 // others hold the colour and nothing but it and black.
@@ -66,7 +76,7 @@ TEST_F(Recording, TheMasterIs640x400At70FpsAndEqualsTheScreenshotsDoubled) {
         if (!times.empty()) times += ',';
         times += std::to_string(t);
     }
-    const ProgramResult r = velkorin({"--start-order", "36", "--record", dir + "/x.mkv", "--keys", "3000:esc",
+    const ProgramResult r = velkorin({"--record", dir + "/x.mkv", "--keys", "3000:esc",
                                       "--screenshot", times, "--screenshot-dir", dir});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const VideoInfo info = probe_video(dir + "/x.mkv");
@@ -126,7 +136,7 @@ TEST_F(Recording, TheEndScreenIsHeldAfterTheShow) {
     const ProgramResult r = velkorin({"--start-order", "37", "--record", dir + "/x.mkv", "--keys", "1000:esc"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::vector<RgbImage> frames = decode_video(dir + "/x.mkv", WIDTH, HEIGHT);
-    ASSERT_EQ(static_cast<long>(frames.size()), expected_frames(1000));
+    ASSERT_TRUE(seek_recording_length(static_cast<long>(frames.size()), 1000));
     for (std::size_t k = frames.size() - HOLD; k < frames.size(); k += 35) {
         for (int row = 0; row < END_SCREEN_LINES; ++row) {
             for (int column = 0; column < END_SCREEN_WIDTH; ++column) {
@@ -171,7 +181,7 @@ TEST_F(Recording, APngSequenceHoldsTheSameFramesAsTheMaster) {
     const ProgramResult r = velkorin(to_pngs);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::vector<RgbImage> frames = decode_video(dir + "/x.mkv", WIDTH, HEIGHT);
-    ASSERT_EQ(static_cast<long>(frames.size()), expected_frames(1000));
+    ASSERT_TRUE(seek_recording_length(static_cast<long>(frames.size()), 1000));
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir + "/frames")) {
         (void)entry;
@@ -231,11 +241,13 @@ TEST_P(SharingForms, HaveTheirSizeRateAndPicture) {
         EXPECT_EQ(info.pix_fmt, "yuv420p");
         EXPECT_EQ(info.frame_rate, form.frame_rate);
     }
-    const long expected = expected_frames(1000) * form.fps / 70;
+    const long master_frames = probe_video(dir + "/x.mkv").frames;
+    ASSERT_TRUE(seek_recording_length(master_frames, 1000));
+    const long expected = master_frames * form.fps / 70;
     EXPECT_LE(std::abs(info.frames - expected), 2) << info.frames << " frames, about " << expected << " expected";
     // The last frames are the held end screen, the same in both.
     const std::vector<RgbImage> big = decode_video(dir + "/x" + form.ending, form.width, form.height, info.frames - 1);
-    const std::vector<RgbImage> frames = decode_video(dir + "/x.mkv", WIDTH, HEIGHT, expected_frames(1000) - 1);
+    const std::vector<RgbImage> frames = decode_video(dir + "/x.mkv", WIDTH, HEIGHT, master_frames - 1);
     ASSERT_EQ(big.size(), 1u);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_LE(mean_difference(big.back(), frames.back()), form.mean_difference);
@@ -275,8 +287,9 @@ TEST_F(Recording, OneSummaryLineWithoutATerminalAndABarWithOne) {
     const ProgramResult plain = velkorin({"--start-order", "37", "--keys", "1000:esc", "--record", dir + "/a.mkv"});
     ASSERT_EQ(plain.exit_code, 0);
     EXPECT_EQ(std::count(plain.err.begin(), plain.err.end(), '\n'), 1) << plain.err;
-    EXPECT_NE(plain.err.find("recorded " + std::to_string(expected_frames(1000)) + " frames"), std::string::npos)
-        << plain.err;
+    const long plain_frames = probe_video(dir + "/a.mkv").frames;
+    EXPECT_TRUE(seek_recording_length(plain_frames, 1000));
+    EXPECT_NE(plain.err.find("recorded " + std::to_string(plain_frames) + " frames"), std::string::npos) << plain.err;
     EXPECT_EQ(plain.err.find("recording ["), std::string::npos);
 
     // On a terminal: the bar, then the same summary.
@@ -285,8 +298,8 @@ TEST_F(Recording, OneSummaryLineWithoutATerminalAndABarWithOne) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         const std::string out = dir + "/b.mkv";
-        execl(VELKORIN.c_str(), VELKORIN.c_str(), "--start-order", "37", "--keys", "1000:esc", "--record",
-              out.c_str(), static_cast<char*>(nullptr));
+        execl(VELKORIN.c_str(), VELKORIN.c_str(), "--order-ms", "4800", "--start-order", "37", "--keys", "1000:esc",
+              "--record", out.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     std::string seen;
@@ -297,7 +310,9 @@ TEST_F(Recording, OneSummaryLineWithoutATerminalAndABarWithOne) {
     close(master);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_NE(seen.find("recording ["), std::string::npos) << seen;
-    EXPECT_NE(seen.find("recorded " + std::to_string(expected_frames(1000)) + " frames"), std::string::npos);
+    const long frames = probe_video(dir + "/b.mkv").frames;
+    EXPECT_TRUE(seek_recording_length(frames, 1000));
+    EXPECT_NE(seen.find("recorded " + std::to_string(frames) + " frames"), std::string::npos) << seen;
 }
 
 }  // namespace

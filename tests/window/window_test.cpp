@@ -77,7 +77,7 @@ protected:
         if (!dir.empty()) std::filesystem::remove_all(dir);
     }
     std::unique_ptr<xvfb::Child> start(std::vector<std::string> args) {
-        args.insert(args.begin(), VELKORIN);
+        args.insert(args.begin(), {VELKORIN, "--order-ms", "4800"});
         return std::make_unique<xvfb::Child>(args, server->env(), dir);
     }
     // Waits until one of the program's output streams holds text.
