@@ -101,6 +101,7 @@ struct Presentation {
     pc::Machine& machine;
     Frontend& frontend;
     ResidentPlayer& player;
+    SongSource& song;
     ModuleSong* module;
     Recorder* recorder;
     bool presenting = false;
@@ -120,7 +121,7 @@ struct Presentation {
         if (module) module->hold(true);
         const std::uint8_t target = static_cast<std::uint8_t>(options.start_order);
         player.set_order_hook([this, target](std::uint8_t order) {
-            if (!presenting && order == target) begin(machine.now_ns() - player.start_ns());
+            if (!presenting && order == target) begin(song.order_began_ns());
         });
     }
 };
@@ -170,7 +171,7 @@ int run_launcher(const LauncherOptions& o) {
 
     std::unique_ptr<Recorder> recorder;
     if (sink) recorder = std::make_unique<Recorder>(m, *sink, expected_show_ns(o, *music.song));
-    Presentation show{o, m, *frontend, player, music.module, recorder.get()};
+    Presentation show{o, m, *frontend, player, *music.song, music.module, recorder.get()};
     if (o.start_order > 0) {
         show.seek();
     } else {

@@ -98,8 +98,11 @@ void ModuleSong::render_tick() {
     std::memcpy(pending_.data(), fi.buffer, frames * channels * 2);
     pending_frames_ = frames;
     pending_at_ = 0;
-    log_[ticks_rendered_ % TICK_LOG] = Tick{frames_rendered_, ticks_rendered_, static_cast<std::uint8_t>(fi.pos),
-                                            static_cast<std::uint8_t>(fi.row), fi.time};
+    const Tick* previous = ticks_rendered_ ? &log_[(ticks_rendered_ - 1) % TICK_LOG] : nullptr;
+    const bool same_order = previous && previous->order == fi.pos;
+    log_[ticks_rendered_ % TICK_LOG] =
+        Tick{frames_rendered_, same_order ? previous->order_first_frame : frames_rendered_, ticks_rendered_,
+             static_cast<std::uint8_t>(fi.pos), static_cast<std::uint8_t>(fi.row), fi.time};
     ++ticks_rendered_;
     frames_rendered_ += frames;
 }
@@ -118,6 +121,7 @@ SongPosition ModuleSong::report(std::uint64_t frame) {
     last_reported_frame_ = frame;
     const Tick* t = latest_tick_at(frame);
     if (!t) return {};
+    reported_order_first_frame_ = t->order_first_frame;
     if (order_log_ && t->order != last_logged_order_) {
         last_logged_order_ = t->order;
         order_log_(t->order, t->row, t->libxmp_ms);
@@ -158,6 +162,11 @@ void ModuleSong::fill(std::int16_t* out, std::size_t frames) {
     }
     frames_delivered_ += frames;
     last_fill_ns_ = steady_ns();
+}
+
+std::uint64_t ModuleSong::order_began_ns() const {
+    const std::lock_guard guard(lock_);
+    return reported_order_first_frame_ * 1'000'000'000 / settings_.rate;
 }
 
 // libxmp's own scan of the song: the time at which it puts each position.

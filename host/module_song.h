@@ -39,6 +39,7 @@ public:
     SongPosition heard(std::uint64_t now_ns) override;
     std::optional<std::uint64_t> order_start_ms(unsigned order) const override;
     unsigned orders() const override { return orders_; }
+    std::uint64_t order_began_ns() const override;
 
     void set_sample_sink(SampleSink sink) { sink_ = std::move(sink); }
     void set_order_log(OrderLog log) { order_log_ = std::move(log); }
@@ -57,6 +58,7 @@ public:
 private:
     struct Tick {
         std::uint64_t first_frame = 0;
+        std::uint64_t order_first_frame = 0;  // where this tick's order began
         std::uint32_t index = 0;
         std::uint8_t order = 0;
         std::uint8_t row = 0;
@@ -87,6 +89,7 @@ private:
     std::uint64_t frames_delivered_ = 0;  // handed to the device
     std::uint64_t last_fill_ns_ = 0;      // steady clock at the last callback
     std::uint64_t last_reported_frame_ = 0;
+    std::uint64_t reported_order_first_frame_ = 0;
     int last_logged_order_ = -1;
 
     void go_live();

@@ -20,6 +20,8 @@ public:
     virtual std::optional<std::uint64_t> order_start_ms(unsigned order) const = 0;
     // How many orders the song has (its positions run 0 to this - 1).
     virtual unsigned orders() const = 0;
+    // When the order last reported by heard() began, in ns of song time.
+    virtual std::uint64_t order_began_ns() const = 0;
 };
 
 constexpr std::uint64_t TIMING_TICK_NS = 20'000'000;
@@ -37,18 +39,25 @@ public:
         if (!started_ || now_ns < start_ns_) return {};
         const auto ticks = static_cast<std::uint32_t>((now_ns - start_ns_) / TIMING_TICK_NS);
         const std::uint64_t song_ms = std::uint64_t{ticks} * (TIMING_TICK_NS / 1'000'000);
-        return {static_cast<std::uint8_t>(song_ms / order_ms_ & 0xFF), ticks};
+        const std::uint64_t orders = song_ms / order_ms_;
+        began_ns_ = first_tick_at(orders * order_ms_) * 1'000'000;
+        return {static_cast<std::uint8_t>(orders & 0xFF), ticks};
     }
     std::optional<std::uint64_t> order_start_ms(unsigned order) const override {
-        // The first 20 ms tick at or after the order's nominal start.
-        const std::uint64_t tick_ms = TIMING_TICK_NS / 1'000'000;
-        return (std::uint64_t{order} * order_ms_ + tick_ms - 1) / tick_ms * tick_ms;
+        return first_tick_at(std::uint64_t{order} * order_ms_);
     }
     unsigned orders() const override { return 256; }
+    std::uint64_t order_began_ns() const override { return began_ns_; }
     std::uint32_t order_ms() const { return order_ms_; }
 
 private:
+    // The first 20 ms tick at or after ms: where an order's nominal start is heard.
+    static std::uint64_t first_tick_at(std::uint64_t ms) {
+        const std::uint64_t tick_ms = TIMING_TICK_NS / 1'000'000;
+        return (ms + tick_ms - 1) / tick_ms * tick_ms;
+    }
     std::uint32_t order_ms_;
     std::uint64_t start_ns_ = 0;
+    std::uint64_t began_ns_ = 0;
     bool started_ = false;
 };
