@@ -245,12 +245,15 @@ TEST_P(SharingForms, HaveTheirSizeRateAndPicture) {
     ASSERT_TRUE(seek_recording_length(master_frames, 1000));
     const long expected = master_frames * form.fps / 70;
     EXPECT_LE(std::abs(info.frames - expected), 2) << info.frames << " frames, about " << expected << " expected";
-    // The last frames are the held end screen, the same in both.
+    // The last frame is the held end screen: one of the master's last refreshes
+    // (which one depends on where the rate conversion falls; the cursor blinks).
     const std::vector<RgbImage> big = decode_video(dir + "/x" + form.ending, form.width, form.height, info.frames - 1);
-    const std::vector<RgbImage> frames = decode_video(dir + "/x.mkv", WIDTH, HEIGHT, master_frames - 1);
+    const std::vector<RgbImage> frames = decode_video(dir + "/x.mkv", WIDTH, HEIGHT, master_frames - 3);
     ASSERT_EQ(big.size(), 1u);
-    ASSERT_EQ(frames.size(), 1u);
-    EXPECT_LE(mean_difference(big.back(), frames.back()), form.mean_difference);
+    ASSERT_EQ(frames.size(), 3u);
+    double closest = 1e9;
+    for (const RgbImage& frame : frames) closest = std::min(closest, mean_difference(big.back(), frame));
+    EXPECT_LE(closest, form.mean_difference);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, SharingForms,
