@@ -1,23 +1,31 @@
 // The whole show in virtual time with no picture and no output: frames per
-// second of wall time over the show, and the slowest frame step.
+// second of wall time over the show and the slowest frame step, on the
+// timing-only song and on the project's module; and what mixing the module
+// costs, against the real time it plays for.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "host/module_song.h"
 #include "host/resident_player.h"
 #include "host/song.h"
 #include "intro/core/intro.h"
 #include "platform/machine.h"
 
-int main() {
-    using steady = std::chrono::steady_clock;
+namespace {
+
+using steady = std::chrono::steady_clock;
+
+double seconds_since(steady::time_point t) { return std::chrono::duration<double>(steady::now() - t).count(); }
+
+void run_show(const char* label, SongSource& song) {
     pc::VirtualClock clock(70);
     auto machine = std::make_unique<pc::Machine>(clock);
     pc::boot(*machine);
     pc::attach(machine.get());
-    TimingSong song(4800);
     ResidentPlayer player(*machine, song);
     player.make_resident();
 
@@ -40,11 +48,46 @@ int main() {
     }
     pc::attach(nullptr);
     const double total_s = std::chrono::duration<double>(last - first).count();
-    std::vector<double> sorted = frame_us;
-    std::sort(sorted.begin(), sorted.end());
-    const double slowest = sorted.empty() ? 0 : sorted.back();
-    const double p99 = sorted.empty() ? 0 : sorted[sorted.size() * 99 / 100];
-    std::printf("whole show: %zu frames in %.3f s of wall time: %.0f frames/s; slowest frame %.1f us, 99th percentile %.1f us\n",
-                frame_us.size(), total_s, static_cast<double>(frame_us.size()) / total_s, slowest, p99);
+    std::sort(frame_us.begin(), frame_us.end());
+    const double slowest = frame_us.empty() ? 0 : frame_us.back();
+    const double p99 = frame_us.empty() ? 0 : frame_us[frame_us.size() * 99 / 100];
+    std::printf("whole show, %s: %zu frames in %.3f s of wall time: %.0f frames/s; slowest frame %.1f us, "
+                "99th percentile %.1f us\n",
+                label, frame_us.size(), total_s, static_cast<double>(frame_us.size()) / total_s, slowest, p99);
+}
+
+// Paced rendering as a recording does it: one poll every 16 ms of song time.
+void mixing_cost(const std::string& path, const ModuleSettings& settings, const char* label) {
+    std::string error;
+    auto song = ModuleSong::load(path, settings, error);
+    if (!song) return;
+    constexpr std::uint64_t SECONDS = 184, POLL_NS = 16'000'000;
+    const steady::time_point t0 = steady::now();
+    song->start(0);
+    for (std::uint64_t now = 0; now <= SECONDS * 1'000'000'000; now += POLL_NS) song->heard(now);
+    const double wall = seconds_since(t0);
+    std::printf("mixing, %s: %llu s of music in %.3f s of wall time: %.1f ms a second of music, %.0f x real time\n",
+                label, static_cast<unsigned long long>(SECONDS), wall, wall * 1000 / SECONDS, SECONDS / wall);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string module = ORROW_BENCH_MODULE;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]).rfind("--", 0) != 0) module = argv[i];
+    }
+    TimingSong timing(4800);
+    run_show("timing-only song", timing);
+
+    std::string error;
+    auto song = ModuleSong::load(module, ModuleSettings{}, error);
+    if (!song) {
+        std::printf("no module to play (%s: %s): the module figures are skipped\n", module.c_str(), error.c_str());
+        return 0;
+    }
+    run_show(("module " + module).c_str(), *song);
+    mixing_cost(module, ModuleSettings{48'000, false, 100}, "48 kHz stereo");
+    mixing_cost(module, ModuleSettings{22'050, true, 100}, "22,050 Hz mono");
     return 0;
 }
