@@ -48,9 +48,11 @@ int parse_options(int argc, char** argv, LauncherOptions& o) {
     app.add_option("--fps", o.fps, "Frames per second of virtual time")
         ->check(CLI::Range(1u, 1000u))
         ->capture_default_str();
+    // Below one 20 ms tick of the song an order could pass unheard, and the
+    // show would wait for it until the song wraps, for ever.
     app.add_option("--order-ms", o.order_ms,
-                   "Play the silent timing-only song, orders MS ms long, instead of a module (for tests)")
-        ->check(CLI::Range(1u, 3'600'000u));
+                   "Play the silent timing-only song, orders MS ms long (20 to 60000), instead of a module (for tests)")
+        ->check(CLI::Range(20u, 60'000u));
     app.add_option("--start-order", o.start_order,
                    "Show from this order on (the show runs unseen and unheard up to it)")
         ->check(CLI::Range(0u, 255u))

@@ -43,6 +43,24 @@ TEST(Velkorin, WithoutThePlayerItSaysSoAndEndsWith19) {
     EXPECT_EQ(r.out, BANNER + PROGRESS + "Argh ! Demo-VT not found, exiting");
 }
 
+// The shortest and longest orders accepted end the show; one below a tick of
+// the song, or beyond, is refused.
+TEST(Velkorin, EveryOrderLengthItTakesEndsTheShow) {
+    for (const std::vector<std::string>& song : {std::vector<std::string>{"--order-ms", "20"},
+                                                 std::vector<std::string>{"--order-ms", "60000", "--start-order", "37"}}) {
+        std::vector<std::string> args{VELKORIN, "--display", "none", "--virtual-time"};
+        args.insert(args.end(), song.begin(), song.end());
+        const ProgramResult r = run_program(args);
+        EXPECT_EQ(r.exit_code, 0) << song[1] << ": " << r.err;
+        EXPECT_EQ(r.out, BANNER + PROGRESS + end_screen_utf8()) << song[1];
+    }
+    for (const char* ms : {"19", "60001"}) {
+        const ProgramResult r = run_program({VELKORIN, "--display", "none", "--order-ms", ms});
+        EXPECT_EQ(r.exit_code, 2) << ms;
+        EXPECT_NE(r.err.find("--order-ms"), std::string::npos) << r.err;
+    }
+}
+
 TEST(Velkorin, EscapeEndsTheShowWithTheEndScreen) {
     const ProgramResult r = velkorin({"--display", "none", "--virtual-time", "--keys", "6000:esc"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
