@@ -128,7 +128,11 @@ TEST_P(PictureShape, TheShowFillsItsShapeBetweenBlackBars) {
                            "--record-dir", dir + "/frames"});
     const Window window = focused_window();
     ASSERT_NE(window, 0u) << velkorin->err();
-    std::this_thread::sleep_for(1500ms);
+    // The show is presented once its unseen run has reached order 30 (slow
+    // under the sanitizers): a second of it recorded, then the grab.
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (!std::filesystem::exists(dir + "/frames/000070.png") && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(50ms);
     const RgbImage grab = server->grab();
     ASSERT_EQ(grab.width, SCREEN_W);
     ASSERT_TRUE(escape_until_end_screen(*velkorin)) << velkorin->err();
