@@ -3,7 +3,7 @@ PRESET ?= default
 BUILD  := build/$(PRESET)
 JOBS   ?= $(shell nproc)
 
-.PHONY: all deps configure build show check bench assets golden clean
+.PHONY: all deps configure build show check bench assets music golden clean
 
 all: build
 
@@ -29,6 +29,14 @@ bench: build
 # Re-creates the generated art in intro/assets from the generators in tools/.
 assets: deps
 	@python3 tools/make_assets.py
+
+# Re-composes the show's module, data/morvtune.mod, from tools/music, and
+# redraws its loudness picture, docs/music-loudness.png, from a render of it.
+music: build
+	@python3 tools/music/morvtune.py
+	@cmake --build --preset $(PRESET) -j$(JOBS) --target music_render orrow_data
+	@$(BUILD)/tools/music_render/music_render data/morvtune.mod --png docs/music-loudness.png >/dev/null
+	@echo "wrote docs/music-loudness.png"
 
 # Re-creates the frame checksums the show is checked against.
 golden: build

@@ -207,12 +207,18 @@ ORDERS = [
 ]
 
 # Volume envelopes: (order, row, gain) points, straight lines between them.
+# The credits are sung, not danced: the drums step back under theme C and
+# come up again for the finale's hit.
+CREDITS_DRUMS = [(29, 63, 1.0), (30, 0, 0.6), (36, 63, 0.6), (37, 0, 1.0)]
 FADES = {
     "pad": [(0, 0, 0.0), (1, 56, 1.0)],
     "arp": [(2, 0, 0.0), (2, 60, 1.0)],
     # the breakdown and the breath sit the bass back; the riser lifts it again
     "bass": [(13, 63, 1.0), (14, 0, 0.5), (15, 0, 0.5), (15, 63, 0.8), (16, 0, 1.0),
              (22, 63, 1.0), (23, 0, 0.5), (23, 63, 0.7), (24, 0, 1.0)],
+    "kick": CREDITS_DRUMS,
+    "snare": CREDITS_DRUMS,
+    "hat": CREDITS_DRUMS,
 }
 # The picture fades 4.5 s into the finale, for 1.8 s; the music goes with it.
 FADE_OUT = [(37, 60, 1.0), (38, 24, 0.0)]

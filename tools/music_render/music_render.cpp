@@ -1,26 +1,19 @@
 // Renders a module through libxmp the way the show plays it (48 kHz, 16-bit
 // stereo, libxmp's defaults) and prints, for every order, its loudness:
-// RMS and peak in dBFS. With --wav it also keeps the render for listening.
-#include <xmp.h>
-
-#include <cmath>
+// RMS and peak in dBFS. --wav keeps the render for listening; --png draws
+// the loudness over the orders with the show's scenes under it.
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tools/music_render/loudness_picture.h"
+#include "tools/music_render/module_levels.h"
+
 namespace {
 
-constexpr int RATE = 48000;
-
-struct OrderLevel {
-    double sum_squares = 0;
-    std::uint64_t samples = 0;
-    int peak = 0;
-};
-
-double dbfs(double linear) { return linear > 0 ? 20.0 * std::log10(linear / 32768.0) : -200.0; }
+using music_levels::RATE;
 
 void put_u32(std::FILE* f, std::uint32_t v) {
     const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
@@ -55,7 +48,7 @@ bool write_wav(const std::string& path, const std::vector<std::int16_t>& pcm) {
 
 int usage(int code) {
     std::fprintf(code ? stderr : stdout,
-                 "usage: music_render MODULE [--orders N] [--wav FILE]\n"
+                 "usage: music_render MODULE [--orders N] [--wav FILE] [--png FILE]\n"
                  "Prints order, RMS dBFS and peak dBFS for the first N orders (default 40).\n");
     return code;
 }
@@ -63,64 +56,46 @@ int usage(int code) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string module, wav;
-    int orders = 40;
+    music_levels::RenderRequest request;
+    std::string wav, png;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") return usage(0);
         if (arg == "--wav" && i + 1 < argc) {
             wav = argv[++i];
+        } else if (arg == "--png" && i + 1 < argc) {
+            png = argv[++i];
         } else if (arg == "--orders" && i + 1 < argc) {
-            orders = std::atoi(argv[++i]);
-        } else if (module.empty() && arg[0] != '-') {
-            module = arg;
+            request.orders = std::atoi(argv[++i]);
+        } else if (request.path.empty() && arg[0] != '-') {
+            request.path = arg;
         } else {
             return usage(2);
         }
     }
-    if (module.empty() || orders < 1 || orders > 256) return usage(2);
-
-    xmp_context ctx = xmp_create_context();
-    if (xmp_load_module(ctx, module.c_str()) != 0) {
-        std::fprintf(stderr, "music_render: cannot load %s\n", module.c_str());
-        xmp_free_context(ctx);
+    if (request.path.empty() || request.orders < 1 || request.orders > 256) return usage(2);
+    request.keep_pcm = !wav.empty();
+    const music_levels::Render r = music_levels::render(request);
+    if (!r.loaded) {
+        std::fprintf(stderr, "music_render: %s\n", r.error.c_str());
         return 1;
     }
-    xmp_start_player(ctx, RATE, 0);
-    std::vector<OrderLevel> levels(static_cast<std::size_t>(orders));
-    std::vector<std::int16_t> pcm;
-    // Every order is 4.8 s: render that long, and bin by the position libxmp reports.
-    const std::uint64_t total = static_cast<std::uint64_t>(orders) * RATE * 48 / 10;
-    std::uint64_t rendered = 0;
-    while (rendered < total && xmp_play_frame(ctx) == 0) {
-        xmp_frame_info fi;
-        xmp_get_frame_info(ctx, &fi);
-        const auto* s = static_cast<const std::int16_t*>(fi.buffer);
-        const std::size_t n = static_cast<std::size_t>(fi.buffer_size) / 2;
-        if (fi.pos >= 0 && fi.pos < orders) {
-            OrderLevel& level = levels[static_cast<std::size_t>(fi.pos)];
-            for (std::size_t i = 0; i < n; ++i) {
-                level.sum_squares += double(s[i]) * s[i];
-                level.peak = std::max(level.peak, std::abs(int(s[i])));
-            }
-            level.samples += n;
-        }
-        if (!wav.empty()) pcm.insert(pcm.end(), s, s + n);
-        rendered += n / 2;
-    }
-    xmp_end_player(ctx);
-    xmp_release_module(ctx);
-    xmp_free_context(ctx);
-
     std::printf("# order rms_dbfs peak_dbfs\n");
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        const OrderLevel& l = levels[i];
-        const double rms = l.samples ? std::sqrt(l.sum_squares / double(l.samples)) : 0.0;
-        std::printf("%zu %.2f %.2f\n", i, dbfs(rms), dbfs(l.peak));
+    for (std::size_t i = 0; i < r.orders.size(); ++i) {
+        std::printf("%zu %.2f %.2f\n", i, r.orders[i].rms_dbfs(), r.orders[i].peak_dbfs());
     }
-    if (!wav.empty() && !write_wav(wav, pcm)) {
+    if (!wav.empty() && !write_wav(wav, r.pcm)) {
         std::fprintf(stderr, "music_render: cannot write %s\n", wav.c_str());
         return 1;
+    }
+    if (!png.empty()) {
+        std::string error;
+        const RgbImage picture =
+            music_levels::loudness_picture(r, request.orders, request.window_frames, music_levels::SHOW_SCENES);
+        if (!write_rgb_png(png, picture, error)) {
+            std::fprintf(stderr, "music_render: %s: %s\n", png.c_str(), error.c_str());
+            return 1;
+        }
     }
     return 0;
 }
