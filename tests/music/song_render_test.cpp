@@ -97,4 +97,14 @@ TEST(SongRender, NoSampleReachesMinusOneDbfs) {
     }
 }
 
+// The parts stand where the score pans them (E8x, which libxmp honours in
+// 8CHN files): a stereo mix, neither mono (side silent) nor the hard
+// left-right of the Amiga's channel pairs (side as loud as mid, 0 dB).
+TEST(SongRender, TheMixIsStereoAsPanned) {
+    ASSERT_TRUE(song().loaded) << song().error;
+    const double side_db = 10 * std::log10(song().side_squares / song().mid_squares);
+    EXPECT_GT(side_db, -18.0) << "close to mono";
+    EXPECT_LT(side_db, -7.0) << "the channels sit hard left and right";
+}
+
 }  // namespace

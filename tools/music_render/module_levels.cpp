@@ -55,6 +55,11 @@ Render render(const RenderRequest& request) {
                 current = Level{};
             }
         }
+        for (std::size_t i = 0; i + 1 < n; i += 2) {
+            const double mid = (double(s[i]) + s[i + 1]) / 2, side = (double(s[i]) - s[i + 1]) / 2;
+            r.mid_squares += mid * mid;
+            r.side_squares += side * side;
+        }
         if (request.keep_pcm) r.pcm.insert(r.pcm.end(), s, s + n);
         r.tick_frames = static_cast<int>(n / 2);
         frame += static_cast<std::int64_t>(n / 2);

@@ -32,6 +32,9 @@ struct Render {
     std::vector<Level> windows;  // consecutive windows of window_frames
     std::vector<OrderChange> changes;
     int tick_frames = 0;  // stereo frames in one tick
+    // The whole render as mid (L + R) / 2 and side (L - R) / 2: how wide the mix stands.
+    double mid_squares = 0;
+    double side_squares = 0;
     std::vector<std::int16_t> pcm;  // interleaved, when asked for
 };
 
