@@ -171,14 +171,14 @@ ORDERS = [
     (4,  "Dm E",   "climb climb_fill",   "lift drive",   "-",     "up",     "on", "riser2"),
     (5,  "Am F",   "groove",             "drive",        "-",     "up",     "on", "crash@0"),   # formation starts
     (6,  "Am F",   "groove",             "drive",        "A:1",   "up",     "on", ""),
-    (7,  "C  G",   "groove",             "drive",        "A:2",   "up",     "on", "crash@32"),  # key frame 1
+    (7,  "C  G",   "groove",             "drive",        "A:2",   "up",     "on", "crash@32"),  # key frame 1 (35.9 s)
     (8,  "Am F",   "groove",             "drive",        "A':1",  "updown", "on", ""),
     (9,  "C  G",   "groove fill",        "drive",        "A':2",  "updown", "on", ""),
-    (10, "Am F",   "groove2",            "drive",        "A^:1",  "wide",   "on", "crash@0"),   # key frame 2
+    (10, "Am F",   "groove2",            "drive",        "A^:1",  "wide",   "on", "crash@0"),   # key frame 2 (47.8 s)
     (11, "C  G",   "groove2",            "drive",        "A^:2",  "wide",   "on", ""),
-    (12, "Am F",   "groove2",            "drive",        "A>:1",  "wide",   "on", "crash@32"),  # key frame 3
+    (12, "Am F",   "groove2",            "drive",        "A>:1",  "wide",   "on", "crash@28"),  # key frame 3 (59.7 s): a push
     (13, "Dm E",   "groove2 bigfill",    "drive",        "A>:2",  "wide",   "on", ""),
-    (14, "Am F",   "-",                  "drone",        "-",     "sparse", "on", "crash@38"),  # the objects vanish
+    (14, "Am F",   "-",                  "drone",        "-",     "sparse", "on", "crash@38"),  # the objects vanish (70.1 s)
     (15, "Dm E",   "- roll",             "drone",        "-",     "-",      "on", "riser"),
     (16, "Am Em",  "half",               "half",         "B:1",   "-",      "on", "crash@0"),   # centre-piece comes down
     (17, "F  C",   "half",               "half",         "B:2",   "sparse", "on", ""),
