@@ -133,7 +133,8 @@ THEMES = {
         C-3 .   .   .   .   .   .   .   E-3 .   .   .   A-3 .   .   .
         A-3 .   .   .   .   .   .   .   .   .   .   .   ^   .   .   .
     """,
-    # C: the credits, one phrase per credit, over F G Em Am / F G C E / F G Em Am / Dm E.
+    # C: the credits, one phrase per credit, over F G Em Am / F G C E / F G Em Am / Dm E;
+    # the last phrase climbs in from a pickup at the third credit (row 20 of order 34).
     "C": """
         A-2 .   .   .   .   .   C-3 .   .   .   A-2 .   G-2 .   F-2 .
         G-2 .   .   .   .   .   .   .   B-2 .   .   .   D-3 .   .   .
@@ -143,11 +144,11 @@ THEMES = {
         G-2 .   .   .   .   .   .   .   B-2 .   .   .   D-3 .   G-3 .
         E-3 .   .   .   .   .   G-3 .   .   .   E-3 .   C-3 .   .   .
         B-2 .   .   .   .   .   .   .   G#2 .   .   .   B-2 .   .   .
-        C-3 .   .   .   .   .   F-3 .   .   .   E-3 .   D-3 .   C-3 .
-        D-3 .   .   .   .   .   .   .   G-3 .   .   .   F-3 .   .   .
+        ^   .   .   .   .   .   .   .   .   .   C-3 .   E-3 .   F-3 .
+        G-3 .   .   .   .   .   B-3 .   .   .   A-3 .   G-3 .   .   .
         E-3 .   .   .   .   .   G-3 .   .   .   E-3 .   B-2 .   .   .
-        A-2 .   .   .   .   .   .   .   .   .   .   .   ^   .   .   .
-        F-3 .   .   .   E-3 .   .   .   D-3 .   .   .   C-3 .   .   .
+        C-3 .   .   .   .   .   E-3 .   .   .   A-3 .   .   .   .   .
+        A-3 .   .   .   F-3 .   .   .   E-3 .   .   .   D-3 .   .   .
         B-2 .   .   .   .   .   .   .   G#2 .   .   .   ^   .   .   .
     """,
     # The last chord's top note.
