@@ -1,6 +1,8 @@
 #include "setup/answer.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -17,24 +19,44 @@ int digit_value(int c, bool hex) {
 // any number of digits is read without overflow.
 constexpr std::uint32_t MAGNITUDE_CAP = 0x10000;
 
+char shown(int c) { return c > ' ' && c < 0x7F ? static_cast<char>(c) : '?'; }
+
 Answer read_token(std::FILE* in, bool hex) {
     int c = 0;
+    errno = 0;
     do {
         c = std::getc(in);
     } while (is_blank(c));
-    if (c == EOF) return {};
+    if (c == EOF) {
+        Answer end;
+        if (std::ferror(in)) {
+            end.status = AnswerStatus::unreadable;
+            end.error = errno != 0 ? errno : EIO;
+        }
+        return end;
+    }
 
+    Answer answer;
+    std::size_t typed = 0;
+    // A long token is cut to its first 13 bytes and "...".
+    auto keep = [&](int ch) {
+        const std::size_t room = answer.typed.size() - 1;
+        if (typed < room) answer.typed[typed] = shown(ch);
+        if (typed == room) std::memcpy(&answer.typed[room - 3], "...", 3);
+        ++typed;
+    };
     bool negative = false;
     if (!hex && (c == '+' || c == '-')) {
         negative = c == '-';
+        keep(c);
         c = std::getc(in);
     }
     bool well_formed = true;
     bool any_digit = false;
     std::uint32_t magnitude = 0;
     std::size_t significant = 0;
-    Answer answer;
     for (; c != EOF && !is_blank(c); c = std::getc(in)) {
+        keep(c);
         const int d = digit_value(c, hex);
         if (d < 0) {
             well_formed = false;
@@ -48,8 +70,12 @@ Answer read_token(std::FILE* in, bool hex) {
     }
     const std::uint32_t limit = hex ? 0xFFFFu : (negative ? 0x8000u : 0x7FFFu);
     if (!well_formed || !any_digit || magnitude > limit) {
-        while (c != '\n' && c != EOF) c = std::getc(in);
+        while (c != '\n' && c != EOF) {
+            c = std::getc(in);
+            if (c != EOF && !is_blank(c)) answer.rest_skipped = true;
+        }
         answer.status = AnswerStatus::refused;
+        answer.out_of_range = well_formed && any_digit;
         return answer;
     }
     if (significant == 0) answer.digits[0] = '0';

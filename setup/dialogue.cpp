@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <cstring>
 
 #include "setup/answer.h"
@@ -12,7 +14,10 @@ SetupAnswers setup_answers;
 namespace {
 
 constexpr std::string_view HEADER = "; Iguana's DemoVT config file for Orrowind - Final version.\n\n";
-constexpr std::string_view MENU =
+// The menu with the screen clear before it, for a terminal.
+constexpr std::string_view CLEAR_SCREEN = "\x1b[2J\x1b[H";
+constexpr std::string_view CLEARED_MENU =
+    "\x1b[2J\x1b[H"
     "Orrowind setup utility Version 1.0b\n"
     "\n"
     "This intro requires 600k base mem, if the DemoVT box comes up, and you get\n"
@@ -27,6 +32,7 @@ constexpr std::string_view MENU =
     "2) Soundblaster Pro (stereo)\n"
     "3) Soundblaster (mono)\n"
     "4) No sound\n";
+static_assert(CLEARED_MENU.starts_with(CLEAR_SCREEN));
 constexpr const char* MENU_PROMPT = "Please enter (1,2,3,4) according to your choice : ";
 constexpr const char* PORT_PROMPT = "Please enter soundcard PORT (in hex) : ";
 constexpr const char* IRQ_PROMPT = "Please enter soundcard IRQ : ";
@@ -41,20 +47,54 @@ constexpr const char* USAGE =
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n";
 
+// How the dialogue ended.
+enum class DialogueEnd { complete, end_of_input, unreadable, unwritable };
+
 struct Console {
     std::FILE* in;
     std::FILE* out;
+    DialogueEnd end = DialogueEnd::complete;
+    int error = 0;  // errno of an unreadable input or unwritable output
 };
 
-// Shows the prompt, visible before the answer is typed, until an answer is
-// taken. False when the input ended first.
-bool ask(const Console& console, const char* prompt, Answer (*read)(std::FILE*), Answer& answer) {
-    do {
-        std::fputs(prompt, console.out);
-        std::fflush(console.out);
+// Writes text and waits until it is out. False, with the reason kept, when
+// the console cannot take it.
+bool show(Console& console, std::string_view text) {
+    errno = 0;
+    std::fwrite(text.data(), 1, text.size(), console.out);
+    if (std::fflush(console.out) == 0 && std::ferror(console.out) == 0) return true;
+    console.end = DialogueEnd::unwritable;
+    console.error = errno != 0 ? errno : EIO;
+    return false;
+}
+
+// What a refused answer is told: the answer as typed, why, and what to type.
+using Note = std::array<char, 160>;
+void write_refusal(Note& note, const Answer& answer, const char* hint) {
+    const char* why = answer.out_of_range ? "is out of range" : "is not understood";
+    const char* rest = answer.rest_skipped ? "The rest of that line is skipped too.\n" : "";
+    std::snprintf(note.data(), note.size(), "\"%s\" %s: type %s.\n%s", answer.typed.data(), why, hint, rest);
+}
+
+// Shows before, a refused answer's note and the prompt, the prompt visible
+// before the answer is typed, until an answer is taken. False when the
+// dialogue ended first.
+bool ask(Console& console, std::string_view before, const char* prompt, Answer (*read)(std::FILE*),
+         const char* hint, Answer& answer) {
+    Note note{};
+    for (;;) {
+        if (!show(console, before) || !show(console, note.data()) || !show(console, prompt)) return false;
         answer = read(console.in);
-    } while (answer.status == AnswerStatus::refused);
-    return answer.status == AnswerStatus::accepted;
+        switch (answer.status) {
+        case AnswerStatus::accepted: return true;
+        case AnswerStatus::refused: write_refusal(note, answer, hint); break;
+        case AnswerStatus::end_of_input: console.end = DialogueEnd::end_of_input; return false;
+        case AnswerStatus::unreadable:
+            console.end = DialogueEnd::unreadable;
+            console.error = answer.error;
+            return false;
+        }
+    }
 }
 
 void write_number(const char* label, std::int16_t value) {
@@ -73,39 +113,35 @@ std::string_view device_text(std::int16_t sndcrd) {
 }
 
 // The menu and the questions; each answer goes to the file as soon as it is
-// read. False when the input ended first.
-bool run_dialogue(const Console& console) {
+// read. False when the dialogue ended first.
+bool run_dialogue(Console& console) {
     SetupAnswers& a = setup_answers;
     const bool terminal = isatty(fileno(console.out)) != 0;
+    const std::string_view menu = terminal ? CLEARED_MENU : CLEARED_MENU.substr(CLEAR_SCREEN.size());
+    Answer answer;
     while (a.sndcrd < 1 || a.sndcrd > 4) {
-        if (terminal) std::fputs("\x1b[2J\x1b[H", console.out);
-        std::fwrite(MENU.data(), 1, MENU.size(), console.out);
-        std::fputs(MENU_PROMPT, console.out);
-        std::fflush(console.out);
-        const Answer answer = read_decimal(console.in);
-        if (answer.status == AnswerStatus::end_of_input) return false;
-        if (answer.status == AnswerStatus::accepted) a.sndcrd = answer.value;
+        if (!ask(console, menu, MENU_PROMPT, read_decimal, "1, 2, 3 or 4", answer)) return false;
+        a.sndcrd = answer.value;
     }
     config_write(device_text(a.sndcrd));
 
-    Answer answer;
     if (a.sndcrd != 4) {
-        if (!ask(console, PORT_PROMPT, read_hex, answer)) return false;
+        if (!ask(console, "", PORT_PROMPT, read_hex, "hexadecimal digits, such as 220", answer)) return false;
         a.port = answer.value;
         config_write("/port:$");
         config_write(answer.digits.data());
-        if (!ask(console, IRQ_PROMPT, read_decimal, answer)) return false;
+        if (!ask(console, "", IRQ_PROMPT, read_decimal, "a decimal number, such as 5", answer)) return false;
         a.irq = answer.value;
         write_number("\n/irq:", a.irq);
     }
     if (a.sndcrd == 2 || a.sndcrd == 3) {
-        if (!ask(console, DMA_PROMPT, read_decimal, answer)) return false;
+        if (!ask(console, "", DMA_PROMPT, read_decimal, "a decimal number, such as 1", answer)) return false;
         a.dma = answer.value;
         write_number("\n/dma:", a.dma);
         config_write("\n/f:22050");
     }
     if (a.sndcrd == 4) {
-        if (!ask(console, COM_PROMPT, read_decimal, answer)) return false;
+        if (!ask(console, "", COM_PROMPT, read_decimal, "1 or 2", answer)) return false;
         a.port = answer.value;
         if (a.port == 1) config_write("/port:$3f8\n/irq:4");
         if (a.port == 2) config_write("/port:$2f8\n/irq:3");
@@ -118,13 +154,12 @@ bool run_dialogue(const Console& console) {
 
 int velkoset_main(int argc, const char* const argv[], std::FILE* console_in, std::FILE* console_out,
                   std::FILE* console_err) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(USAGE, console_out);
-        return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::fputs("velkoset 1.0b\n", console_out);
-        return 0;
+    Console console{console_in, console_out};
+    const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
+    if (help || (argc == 2 && std::strcmp(argv[1], "--version") == 0)) {
+        if (show(console, help ? USAGE : "velkoset 1.0b\n")) return 0;
+        std::fprintf(console_err, "velkoset: cannot write to standard output: %s\n", std::strerror(console.error));
+        return 1;
     }
     if (argc > 1) {
         std::fprintf(console_err, "velkoset: unknown argument '%s' (try --help)\n", argv[1]);
@@ -137,10 +172,18 @@ int velkoset_main(int argc, const char* const argv[], std::FILE* console_in, std
     }
     config_write(HEADER);
     setup_answers = SetupAnswers{};
-    if (!run_dialogue({console_in, console_out})) {
-        config_abandon();
-        std::fputs("velkoset: end of input; ORROW.CFG not written.\n", console_err);
-        return 1;
+    if (run_dialogue(console)) return config_commit(console_err) ? 0 : 1;
+    config_abandon();
+    switch (console.end) {
+    case DialogueEnd::unreadable:
+        std::fprintf(console_err, "velkoset: cannot read standard input: %s; %s not written.\n",
+                     std::strerror(console.error), CONFIG_NAME);
+        break;
+    case DialogueEnd::unwritable:
+        std::fprintf(console_err, "velkoset: cannot write to standard output: %s; %s not written.\n",
+                     std::strerror(console.error), CONFIG_NAME);
+        break;
+    default: std::fprintf(console_err, "velkoset: end of input; %s not written.\n", CONFIG_NAME); break;
     }
-    return config_commit(console_err) ? 0 : 1;
+    return 1;
 }

@@ -25,6 +25,7 @@ extern SetupAnswers setup_answers;
 // The whole program: command line, dialogue on console_in and console_out,
 // ORROW.CFG in the current folder. Returns the exit code: 0 after a complete
 // dialogue and --help or --version, 1 when ORROW.CFG could not be written or
-// the dialogue was broken off, 2 for an unknown argument.
+// the dialogue was broken off (the end of the input, an input that cannot be
+// read, an output that cannot be written), 2 for an unknown argument.
 int velkoset_main(int argc, const char* const argv[], std::FILE* console_in, std::FILE* console_out,
                   std::FILE* console_err);

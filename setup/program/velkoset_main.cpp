@@ -1,6 +1,16 @@
 // velkoset: the setup utility, on the process's own console.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include "platform/standard_handles.h"
 #include "setup/dialogue.h"
 
-int main(int argc, char** argv) { return velkoset_main(argc, argv, stdin, stdout, stderr); }
+int main(int argc, char** argv) {
+    if (!pc::open_standard_handles()) {
+        std::fprintf(stderr, "velkoset: cannot open /dev/null for a closed standard descriptor: %s\n",
+                     std::strerror(errno));
+        return 1;
+    }
+    return velkoset_main(argc, argv, stdin, stdout, stderr);
+}

@@ -84,6 +84,54 @@ TEST(WriteFailure, IsReportedAndKeepsTheOldFile) {
     EXPECT_EQ(read_bytes(folder.path / "ORROW.CFG").size(), size);
 }
 
+// A console that cannot be read or written ends the dialogue at once; a
+// closed descriptor must not become the temporary file (the dialogue then went
+// into ORROW.CFG), and an unreadable input is not called its end.
+TEST(ConsoleFailure, IsReportedAndKeepsTheOldFile) {
+    struct Case {
+        std::string in_file, out_file, err;
+    };
+    const std::string cannot_write = "velkoset: cannot write to standard output: ";
+    const std::string cannot_read = "velkoset: cannot read standard input: ";
+    const std::string not_written = "; ORROW.CFG not written.\n";
+    const Case cases[] = {
+        {"", CLOSED, cannot_write + "Bad file descriptor" + not_written},
+        {"", "/dev/full", cannot_write + "No space left on device" + not_written},
+        {CLOSED, "", cannot_read + "Bad file descriptor" + not_written},
+        {"/", "", cannot_read + "Is a directory" + not_written},
+        {CLOSED, CLOSED, cannot_write + "Bad file descriptor" + not_written},
+    };
+    for (const Case& c : cases) {
+        for (const bool old_file : {true, false}) {
+            ScratchFolder folder;
+            if (old_file) write_bytes(folder.path / "ORROW.CFG", OLD_FILE);
+            VelkosetRun run(folder.path, "1\n240\n5\n");
+            run.in_file = c.in_file;
+            run.out_file = c.out_file;
+            const VelkosetResult r = run_velkoset(run);
+            EXPECT_EQ(r.exit_code, 1) << c.in_file << " " << c.out_file;
+            EXPECT_EQ(r.err, c.err);
+            if (old_file) {
+                expect_old_file_kept(folder.path);
+            } else {
+                EXPECT_TRUE(entries(folder.path).empty());
+            }
+        }
+    }
+}
+
+TEST(ConsoleFailure, HelpAndVersionToAFullOutputFail) {
+    for (const char* arg : {"--help", "--version"}) {
+        ScratchFolder folder;
+        VelkosetRun run(folder.path, "");
+        run.args = {arg};
+        run.out_file = "/dev/full";
+        const VelkosetResult r = run_velkoset(run);
+        EXPECT_EQ(r.exit_code, 1) << arg;
+        EXPECT_EQ(r.err, "velkoset: cannot write to standard output: No space left on device\n") << arg;
+    }
+}
+
 TEST(BreakSignal, RemovesTheTemporaryFileAndKeepsTheOldOne) {
     struct Case {
         int signal;

@@ -31,10 +31,25 @@ int open_terminal(std::string& slave_name) {
     return master;
 }
 
+// Puts file on descriptor fd, or closes fd for CLOSED.
+void redirect(int fd, const std::string& file, int flags) {
+    if (file.empty()) return;
+    close(fd);
+    if (file == CLOSED) return;
+    const int opened = open(file.c_str(), flags);
+    if (opened < 0) _exit(123);
+    if (opened != fd) {
+        dup2(opened, fd);
+        close(opened);
+    }
+}
+
 [[noreturn]] void start_child(const VelkosetRun& run, int in_fd, int out_fd, int err_fd) {
     dup2(in_fd, STDIN_FILENO);
     dup2(out_fd, STDOUT_FILENO);
     dup2(err_fd, STDERR_FILENO);
+    redirect(STDIN_FILENO, run.in_file, O_RDONLY);
+    redirect(STDOUT_FILENO, run.out_file, O_WRONLY);
     signal(SIGPIPE, SIG_DFL);  // as a shell starts it, not as this test ignores it
     if (chdir(run.folder.c_str()) != 0) _exit(120);
     // A folder removed under the process cannot gain entries, whoever asks.

@@ -16,6 +16,9 @@ struct VelkosetRun {
     bool remove_folder_first = false; // the folder is removed once the program sits in it
     long file_size_limit = -1;        // RLIMIT_FSIZE of the program, bytes; -1 leaves it
     bool terminal = false;            // standard output on a pseudo-terminal
+    // Standard input or output on this file instead of the pipe ("/dev/full",
+    // a folder), or closed when it is CLOSED.
+    std::string in_file, out_file;
     // Once break_after has appeared on standard output: break_signal is sent,
     // the reading end of standard output closed if hang_up_at_break, and
     // input_after_break typed. Until then the input stays open.
@@ -24,6 +27,8 @@ struct VelkosetRun {
     bool hang_up_at_break = false;
     std::string input_after_break;
 };
+
+constexpr const char* CLOSED = "closed";
 
 struct VelkosetResult {
     int exit_code = -1;  // -1 when ended by a signal
