@@ -28,7 +28,7 @@ std::string parse_key_script(const std::string& script, std::vector<ScriptedKey>
             return "bad time in \"" + item + "\"";
         }
         const auto codes = scan_codes_for(item.substr(colon + 1));
-        if (!codes) return "unknown key in \"" + item + "\" (esc, enter, space, prtsc, F1, Left, Keypad 8, a letter …)";
+        if (!codes) return "unknown key in \"" + item + "\" (esc, enter, space, prtsc, F1, Left, Keypad 8, a letter ...)";
         keys.push_back(ScriptedKey{t, *codes});
         start = end + 1;
     }

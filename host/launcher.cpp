@@ -17,6 +17,7 @@
 #include "host/song.h"
 #include "intro/core/intro.h"
 #include "platform/machine.h"
+#include "platform/standard_handles.h"
 
 namespace {
 
@@ -148,6 +149,10 @@ int run_launcher(const LauncherOptions& o) {
                      o.start_order, music.song->orders());
         return 2;
     }
+    if (const std::string late = late_time_error(o, expected_show_ns(o, *music.song) / NS_PER_MS); !late.empty()) {
+        std::fprintf(stderr, "velkorin: %s\n", late.c_str());
+        return 2;
+    }
     std::unique_ptr<FrameSink> sink;
     if (recording) {
         sink = open_sink(o);
@@ -161,10 +166,7 @@ int run_launcher(const LauncherOptions& o) {
     if (!frontend) return failure;
     pc::boot(m);
     pc::attach(&m);
-    m.set_text_sink([](std::string_view text) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
-    });
+    m.set_text_sink(pc::write_standard_output);
 
     ResidentPlayer player(m, *music.song);
     if (!o.no_player) player.make_resident();

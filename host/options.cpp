@@ -1,108 +1,287 @@
-// The launcher's options through CLI11, with the checks that need more than
-// one option or a look at the value.
+// The launcher's options: one table gives each option's name, value, help and
+// the routine that takes its value, so that the parser, the help and the
+// refusals cannot disagree.
 #include "host/options.h"
 
-#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <charconv>
-#include <cstdio>
+#include <cstring>
+#include <string_view>
 
 namespace {
 
-std::string parse_times(const std::string& list, std::vector<std::uint64_t>& times) {
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        const std::size_t end = std::min(list.find(',', start), list.size());
-        std::uint64_t t = 0;
-        const char* first = list.data() + start;
-        const char* last = list.data() + end;
-        const auto [ptr, ec] = std::from_chars(first, last, t);
-        if (ec != std::errc{} || ptr != last || first == last) {
-            return "bad time \"" + list.substr(start, end - start) + "\"";
-        }
-        times.push_back(t);
-        start = end + 1;
+constexpr const char* PROGRAM = "velkorin";
+constexpr const char* VERSION = "velkorin 1.31b\n";
+
+// A refusal of a value: empty when the value was taken.
+using Refusal = std::string;
+using Setter = Refusal (*)(LauncherOptions&, std::string_view value);
+
+struct Option {
+    const char* name;  // without the leading "--"
+    const char* value;  // what the help calls the value; nullptr for a flag
+    // Help text, lines of at most HELP_TEXT_WIDTH columns joined by '\n'.
+    const char* help;
+    Setter set;  // a flag's is called with an empty value
+};
+
+constexpr std::size_t HELP_NAME_WIDTH = 24;
+constexpr std::size_t HELP_TEXT_WIDTH = 80 - HELP_NAME_WIDTH;
+
+std::string range_text(std::uint64_t min, std::uint64_t max) {
+    return std::to_string(min).append(" to ").append(std::to_string(max));
+}
+
+// Decimal digits only: "037" is 37, and "0x25", "+5" or "1e3" are refused.
+Refusal decimal(std::string_view v, std::uint64_t min, std::uint64_t max, std::uint64_t& n) {
+    if (v.empty() || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return "not a decimal number (" + range_text(min, max) + ")";
     }
+    const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (ec != std::errc{} || n < min || n > max) return "out of range (" + range_text(min, max) + ")";
     return {};
 }
 
-bool has_video_ending(const std::string& path) {
-    for (const char* ending : {".mkv", ".mp4", ".gif"}) {
-        const std::string e = ending;
-        if (path.size() > e.size() && path.compare(path.size() - e.size(), e.size(), e) == 0) return true;
+template <typename T>
+Refusal number(std::string_view v, std::uint64_t min, std::uint64_t max, T& out) {
+    std::uint64_t n = 0;
+    Refusal refusal = decimal(v, min, max, n);
+    if (refusal.empty()) out = static_cast<T>(n);
+    return refusal;
+}
+
+// A comma-separated list of times in ms, each decimal.
+Refusal times(std::string_view list, std::vector<std::uint64_t>& out) {
+    out.clear();
+    for (;;) {
+        const std::size_t comma = std::min(list.find(','), list.size());
+        const std::string_view item = list.substr(0, comma);
+        std::uint64_t t = 0;
+        if (const Refusal refusal = decimal(item, 0, UINT64_MAX, t); !refusal.empty()) {
+            return std::string("bad time \"").append(item) + "\" (decimal ms)";
+        }
+        out.push_back(t);
+        if (comma == list.size()) return {};
+        list.remove_prefix(comma + 1);
     }
+}
+
+Refusal one_of(std::string_view v, std::initializer_list<const char*> choices, std::string& out) {
+    std::string list;
+    for (const char* c : choices) {
+        if (v == c) {
+            out = v;
+            return {};
+        }
+        list.append(list.empty() ? "" : ", ").append(c);
+    }
+    return "not one of " + list;
+}
+
+bool has_video_ending(std::string_view path) {
+    for (std::string_view e : {".mkv", ".mp4", ".gif"}) {
+        if (path.size() > e.size() && path.ends_with(e)) return true;
+    }
+    return false;
+}
+
+Refusal flag(bool& out) {
+    out = true;
+    return {};
+}
+
+Refusal text(std::string_view v, std::string& out) {
+    out = v;
+    return {};
+}
+
+const Option OPTIONS[] = {
+    {"display", "WHERE", "auto (a window when a display is there), window,\nor none (no picture)",
+     [](LauncherOptions& o, std::string_view v) {
+         o.display_given = true;
+         return one_of(v, {"auto", "window", "none"}, o.display);
+     }},
+    {"fullscreen", nullptr, "start the window full screen (Alt+Enter or F11\ntoggles)",
+     [](LauncherOptions& o, std::string_view) { return flag(o.fullscreen); }},
+    {"scale", "N", "initial window size, N times 320 x 240 (1 to 16;\ndefault 3)",
+     [](LauncherOptions& o, std::string_view v) { return number(v, 1, 16, o.scale); }},
+    {"aspect", "SHAPE", "pixel shape: 4:3 (the monitor's picture, default)\nor square",
+     [](LauncherOptions& o, std::string_view v) { return one_of(v, {"4:3", "square"}, o.aspect); }},
+    {"record", "FILE",
+     "record the show through ffmpeg: .mkv (lossless\n640x400, 70 fps), .mp4 (1600x1200, 60 fps) or .gif;\n"
+     "implies --virtual-time",
+     [](LauncherOptions& o, std::string_view v) {
+         if (!has_video_ending(v)) return Refusal("does not end in .mkv, .mp4 or .gif");
+         return text(v, o.record);
+     }},
+    {"record-dir", "DIR", "record numbered 640x400 PNG frames into DIR (no\nffmpeg needed); implies --virtual-time",
+     [](LauncherOptions& o, std::string_view v) { return text(v, o.record_dir); }},
+    {"virtual-time", nullptr, "deterministic time: the same options give the same\nframes",
+     [](LauncherOptions& o, std::string_view) { return flag(o.virtual_time); }},
+    {"fps", "N", "frames per second of virtual time (1 to 1000;\ndefault 70)",
+     [](LauncherOptions& o, std::string_view v) { return number(v, 1, 1000, o.fps); }},
+    // Below one 20 ms tick of the song an order could pass unheard, and the
+    // show would wait for it until the song wraps, for ever.
+    {"order-ms", "MS", "play the silent timing-only song, orders MS ms long\n(20 to 60000), instead of a module",
+     [](LauncherOptions& o, std::string_view v) { return number(v, 20, 60'000, o.order_ms); }},
+    {"start-order", "N", "show from order N on (0 to 255; default 0); the\nshow runs unseen and unheard up to it",
+     [](LauncherOptions& o, std::string_view v) { return number(v, 0, 255, o.start_order); }},
+    {"config", "FILE", "player configuration file (default: ORROW.CFG in\nthe current folder)",
+     [](LauncherOptions& o, std::string_view v) { return text(v, o.config); }},
+    {"module", "FILE", "module to play (MOD, S3M, XM, IT ...), over\nORROW.CFG's",
+     [](LauncherOptions& o, std::string_view v) { return text(v, o.module); }},
+    {"mute", nullptr, "no sound, as /d:Silence (the module still drives\nthe show)",
+     [](LauncherOptions& o, std::string_view) { return flag(o.mute); }},
+    {"volume", "N", "music volume 0 to 127, over ORROW.CFG's /v:",
+     [](LauncherOptions& o, std::string_view v) { return number(v, 0, 127, o.volume); }},
+    {"verbose", nullptr, "say every setting the player took, and each order\nchange",
+     [](LauncherOptions& o, std::string_view) { return flag(o.verbose); }},
+    {"no-player", nullptr, "start without the resident player (the intro then\nends with 19)",
+     [](LauncherOptions& o, std::string_view) { return flag(o.no_player); }},
+    {"keys", "T:KEY,...",
+     "press KEY at T ms and release it 80 ms later; KEY\nis esc, enter, space, prtsc, a letter, a digit or a\n"
+     "key name (F1, Left, Keypad 8 ...)",
+     [](LauncherOptions& o, std::string_view v) {
+         o.keys.clear();
+         return parse_key_script(std::string(v), o.keys);
+     }},
+    {"screenshot", "T,...", "save the screen at these times (ms) as frame-T.png,\nor frame-T.txt in text mode",
+     [](LauncherOptions& o, std::string_view v) { return times(v, o.screenshots_ms); }},
+    {"screenshot-dir", "DIR", "folder for screenshots (default: the current one)",
+     [](LauncherOptions& o, std::string_view v) { return text(v, o.screenshot_dir); }},
+};
+
+constexpr const char* USAGE_HEAD =
+    "Usage: velkorin [OPTION]...\n"
+    "The Orrowind intro on an emulated PC. It shows in a window when a display\n"
+    "is there; without one it runs without a picture (record it with --record).\n"
+    "Times count from the first order shown; a time more than 60 s after the\n"
+    "show's end is refused.\n"
+    "\n"
+    "Options:\n";
+constexpr const char* USAGE_TAIL =
+    "  -h, --help            show this help and exit\n"
+    "  -V, --version         show the version and exit\n"
+    "\n"
+    "Exit codes:\n"
+    "  0   the show ended (by itself or by Escape)\n"
+    "  1   ORROW.CFG or the module cannot be used, a recording failed (no\n"
+    "      ffmpeg: use --record-dir), or standard output cannot be written\n"
+    "  2   a bad option\n"
+    "  3   --display window, and no window could be opened\n"
+    "  19  the player is not resident (--no-player)\n";
+
+std::string usage() {
+    std::string u = USAGE_HEAD;
+    for (const Option& option : OPTIONS) {
+        std::string head = std::string("  --") + option.name;
+        if (option.value) head.append(" ").append(option.value);
+        head.resize(std::max(head.size() + 1, HELP_NAME_WIDTH), ' ');
+        if (head.size() > HELP_NAME_WIDTH) head.append("\n").append(HELP_NAME_WIDTH, ' ');
+        for (const char* line = option.help; *line != '\0';) {
+            const char* end = std::strchr(line, '\n');
+            if (end == nullptr) end = line + std::strlen(line);
+            u.append(head).append(line, end).append("\n");
+            head.assign(HELP_NAME_WIDTH, ' ');
+            line = *end == '\0' ? end : end + 1;
+        }
+    }
+    return u + USAGE_TAIL;
+}
+
+// A value as a message shows it: on one line, its control bytes as '?'.
+std::string shown(std::string_view v) {
+    std::string s(v);
+    std::replace_if(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < ' ' || c == 0x7F; }, '?');
+    return s;
+}
+
+const Option* find_option(std::string_view name) {
+    for (const Option& option : OPTIONS) {
+        if (name == option.name) return &option;
+    }
+    return nullptr;
+}
+
+// Writes the text and checks that it left; false, with the error on err,
+// when standard output could not take it.
+bool print(std::FILE* out, std::FILE* err, std::string_view text) {
+    errno = 0;
+    std::fwrite(text.data(), 1, text.size(), out);
+    if (std::fflush(out) == 0 && !std::ferror(out)) return true;
+    std::fprintf(err, "%s: cannot write to standard output: %s\n", PROGRAM, std::strerror(errno ? errno : EIO));
     return false;
 }
 
 }  // namespace
 
-int parse_options(int argc, char** argv, LauncherOptions& o) {
-    CLI::App app{"velkorin: the Orrowind intro on an emulated PC"};
-    app.set_version_flag("--version", "velkorin 1.31b");
-    std::string keys, screenshots;
-    CLI::Option* display = app.add_option("--display", o.display,
-                                          "Where the show is seen: auto (a window when a display is there), window or none")
-                               ->check(CLI::IsMember({"auto", "window", "none"}))
-                               ->capture_default_str();
-    app.add_flag("--virtual-time", o.virtual_time,
-                 "Deterministic time: frames at --fps, the same run gives the same pictures");
-    app.add_option("--fps", o.fps, "Frames per second of virtual time")
-        ->check(CLI::Range(1u, 1000u))
-        ->capture_default_str();
-    // Below one 20 ms tick of the song an order could pass unheard, and the
-    // show would wait for it until the song wraps, for ever.
-    app.add_option("--order-ms", o.order_ms,
-                   "Play the silent timing-only song, orders MS ms long (20 to 60000), instead of a module (for tests)")
-        ->check(CLI::Range(20u, 60'000u));
-    app.add_option("--start-order", o.start_order,
-                   "Show from this order on (the show runs unseen and unheard up to it)")
-        ->check(CLI::Range(0u, 255u))
-        ->capture_default_str();
-    app.add_option("--config", o.config, "Player configuration file (default: ORROW.CFG in the current folder)");
-    app.add_option("--module", o.module, "Module to play (MOD, S3M, XM, IT ...), over ORROW.CFG's");
-    app.add_flag("--mute", o.mute, "No sound, as /d:Silence (the module still drives the show)");
-    app.add_option("--volume", o.volume, "Music volume 0-127, over ORROW.CFG's /v:")->check(CLI::Range(0, 127));
-    app.add_flag("--verbose", o.verbose, "Say every setting the player took, and each order change");
-    app.add_flag("--no-player", o.no_player, "Start without the resident player");
-    app.add_option("--keys", keys, "Scripted keys \"T:KEY,…\" (ms; esc, enter, space, prtsc, or a key name: F1, Left, Keypad 8, a letter …)");
-    app.add_option("--screenshot", screenshots, "Save the screen at these times \"T,T,…\" (ms)");
-    app.add_option("--screenshot-dir", o.screenshot_dir, "Folder for screenshots")
-        ->capture_default_str();
-    app.add_flag("--fullscreen", o.fullscreen, "Start the window full screen (Alt+Enter or F11 toggles)");
-    app.add_option("--scale", o.scale, "Initial window size as a multiple of 320 x 240")
-        ->check(CLI::Range(1u, 16u))
-        ->capture_default_str();
-    app.add_option("--aspect", o.aspect, "Pixel shape: 4:3 (the monitor's picture) or square")
-        ->check(CLI::IsMember({"4:3", "square"}))
-        ->capture_default_str();
-    CLI::Option* record = app.add_option(
-        "--record", o.record, "Record the show through ffmpeg to FILE: .mkv (lossless 640x400, 70 fps), "
-                              ".mp4 (1600x1200, 60 fps) or .gif; implies --virtual-time");
-    app.add_option("--record-dir", o.record_dir,
-                   "Record the show as numbered 640x400 PNG frames into DIR (no ffmpeg needed)")
-        ->excludes(record);
-    try {
-        app.parse(argc, argv);
-        o.display_given = display->count() > 0;
-        if (!o.record.empty() && !has_video_ending(o.record)) {
-            throw CLI::ValidationError("--record", "\"" + o.record + "\" does not end in .mkv, .mp4 or .gif");
-        }
-        if (!o.record.empty() || !o.record_dir.empty()) {
-            o.virtual_time = true;
-            if (!o.display_given) o.display = "none";
-        }
-        if (!keys.empty()) {
-            const std::string error = parse_key_script(keys, o.keys);
-            if (!error.empty()) throw CLI::ValidationError("--keys", error);
-        }
-        if (!screenshots.empty()) {
-            const std::string error = parse_times(screenshots, o.screenshots_ms);
-            if (!error.empty()) throw CLI::ValidationError("--screenshot", error);
-        }
-    } catch (const CLI::Success& e) {  // --help, --version
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "velkorin: %s\n", e.what());
+int parse_options(int argc, const char* const argv[], LauncherOptions& o, std::FILE* out, std::FILE* err) {
+    auto refuse = [&](const std::string& message) {
+        std::fprintf(err, "%s: %s\n", PROGRAM, message.c_str());
         return 2;
+    };
+    bool record_given = false, record_dir_given = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") return print(out, err, usage()) ? 0 : 1;
+        if (arg == "--version" || arg == "-V") return print(out, err, VERSION) ? 0 : 1;
+        // After "--" nothing is an option, and the launcher takes no other argument.
+        if (arg == "--") {
+            if (i + 1 == argc) break;
+            return refuse("unexpected argument " + shown(argv[i + 1]) + " (try --help)");
+        }
+        if (!arg.starts_with("--")) {
+            return refuse((arg.starts_with("-") && arg.size() > 1 ? "unknown option " : "unexpected argument ") +
+                          shown(arg) + " (try --help)");
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(2, equals == std::string_view::npos ? arg.npos : equals - 2);
+        const Option* option = find_option(name);
+        if (option == nullptr) return refuse("unknown option --" + shown(name) + " (try --help)");
+        const std::string dashed = std::string("--") + option->name;
+        std::string_view value;
+        if (option->value == nullptr) {
+            if (equals != std::string_view::npos) return refuse(dashed + " takes no value (try --help)");
+        } else if (equals != std::string_view::npos) {
+            value = arg.substr(equals + 1);
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            return refuse(dashed + " needs a value: " + option->value + " (try --help)");
+        }
+        if (option->value != nullptr && value.empty()) return refuse(dashed + ": the value is empty");
+        if (const Refusal refusal = option->set(o, value); !refusal.empty()) {
+            return refuse(dashed + " \"" + shown(value) + "\": " + refusal);
+        }
+        record_given = record_given || name == "record";
+        record_dir_given = record_dir_given || name == "record-dir";
+    }
+    if (record_given && record_dir_given) return refuse("--record and --record-dir: give only one of them");
+    if (record_given || record_dir_given) {
+        o.virtual_time = true;
+        if (!o.display_given) o.display = "none";
     }
     return -1;
+}
+
+std::string late_time_error(const LauncherOptions& o, std::uint64_t show_ms) {
+    const std::uint64_t last = show_ms + LATE_TIME_MARGIN_MS;
+    const auto late = [last](std::uint64_t t) { return t > last; };
+    std::string what;
+    std::uint64_t t = 0;
+    if (const auto k = std::find_if(o.keys.begin(), o.keys.end(), [&](const ScriptedKey& key) { return late(key.t_ms); });
+        k != o.keys.end()) {
+        what = "--keys";
+        t = k->t_ms;
+    } else if (const auto s = std::find_if(o.screenshots_ms.begin(), o.screenshots_ms.end(), late);
+               s != o.screenshots_ms.end()) {
+        what = "--screenshot";
+        t = *s;
+    } else {
+        return {};
+    }
+    return what + ": " + std::to_string(t) + " ms is after the show's end (" + std::to_string(show_ms) +
+           " ms) and its " + std::to_string(LATE_TIME_MARGIN_MS / 1000) + " s margin";
 }

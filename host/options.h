@@ -1,6 +1,9 @@
-// The launcher's command line.
+// The launcher's command line, in GNU style: "--name VALUE" or "--name=VALUE",
+// the last of a repeated option wins, numbers are decimal digits only, and
+// every refusal is one line of the program's own that names the option.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,8 +35,19 @@ struct LauncherOptions {
     std::string record_dir;
 };
 
+// How long after the show's end a scripted key or a screenshot may still be
+// asked for (the end screen is held for a while).
+constexpr std::uint64_t LATE_TIME_MARGIN_MS = 60'000;
+
 // Parses argv. Returns -1 to go on, or the exit code to end with at once
-// (0 after --help or --version, 2 after a bad option, with its message printed).
-// --record and --record-dir imply --virtual-time, and --display none unless
-// a display was named.
-int parse_options(int argc, char** argv, LauncherOptions& options);
+// (0 after --help or --version, their text on out; 2 after a bad option, with
+// one line on err). --record and --record-dir imply --virtual-time, and
+// --display none unless a display was named.
+int parse_options(int argc, const char* const argv[], LauncherOptions& options, std::FILE* out, std::FILE* err);
+inline int parse_options(int argc, char** argv, LauncherOptions& options) {
+    return parse_options(argc, argv, options, stdout, stderr);
+}
+
+// The refusal of a --keys or --screenshot time later than show_ms plus the
+// margin (times count from the first order shown), or an empty string.
+std::string late_time_error(const LauncherOptions& options, std::uint64_t show_ms);

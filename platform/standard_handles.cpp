@@ -4,8 +4,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace pc {
+
+namespace {
+
+int output_error = 0;
+
+void keep_output_error() {
+    if (output_error == 0) output_error = errno != 0 ? errno : EIO;
+}
+
+}  // namespace
 
 bool open_standard_handles() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
@@ -19,6 +30,20 @@ bool open_standard_handles() {
         }
     }
     return true;
+}
+
+void write_standard_output(std::string_view text) {
+    if (output_error != 0) return;
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        keep_output_error();
+    }
+}
+
+int standard_output_error() {
+    errno = 0;
+    if (output_error == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout))) keep_output_error();
+    return output_error;
 }
 
 }  // namespace pc

@@ -95,6 +95,42 @@ TEST(Velkorin, ScreenshotsAreDeterministicAndLetterboxed) {
     }
 }
 
+// The intro's texts are its output: a full or closed standard output fails
+// the run with the reason, and the screenshots made meanwhile are the same as
+// with standard output open.
+TEST(Velkorin, AFullOrClosedStandardOutputFailsTheRunAndLeavesTheFilesAlone) {
+    const std::string open_dir = make_temp_dir();
+    const std::vector<std::string> args = {"--order-ms", "4800", "--display", "none", "--virtual-time",
+                                           "--keys", "2000:esc", "--screenshot", "1,1500"};
+    std::vector<std::string> plain = {VELKORIN};
+    plain.insert(plain.end(), args.begin(), args.end());
+    plain.insert(plain.end(), {"--screenshot-dir", open_dir});
+    ASSERT_EQ(run_program(plain).exit_code, 0);
+    for (const char* name : {"/frame-1.txt", "/frame-1500.png"}) ASSERT_NE(read_whole_file(open_dir + name), "") << name;
+    struct Case {
+        const char* redirect;
+        const char* error;
+    };
+    for (const Case c : {Case{">/dev/full", "No space left on device"}, Case{">&-", "Bad file descriptor"}}) {
+        const std::string dir = make_temp_dir();
+        for (const bool help : {false, true}) {
+            std::vector<std::string> argv = {"/bin/sh", "-c", std::string("exec \"$@\" ") + c.redirect, "sh", VELKORIN};
+            if (help) {
+                argv.push_back("--help");
+            } else {
+                argv.insert(argv.end(), args.begin(), args.end());
+                argv.insert(argv.end(), {"--screenshot-dir", dir});
+            }
+            const ProgramResult r = run_program(argv);
+            EXPECT_EQ(r.exit_code, 1) << c.redirect << " help " << help;
+            EXPECT_EQ(r.err, std::string("velkorin: cannot write to standard output: ") + c.error + "\n");
+        }
+        for (const char* name : {"/frame-1.txt", "/frame-1500.png"}) {
+            EXPECT_EQ(read_whole_file(dir + name), read_whole_file(open_dir + name)) << c.redirect << name;
+        }
+    }
+}
+
 TEST(Velkorin, ATextScreenshotHoldsTheBannerRows) {
     const std::string dir = make_temp_dir();
     // Shortly after start the screen is still in text mode: the warm-up lasts half a second.
