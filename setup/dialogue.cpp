@@ -43,9 +43,15 @@ constexpr std::string_view TRAILER = "\n/v:127\n\nmorvtune.mod  /sh:velkorin.dat
 constexpr const char* USAGE =
     "Usage: velkoset\n"
     "Asks for the sound card and writes ORROW.CFG, the DemoVT configuration file,\n"
-    "in the current folder.\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n";
+    "in the current folder. An answer that is not understood is asked again.\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n"
+    "\n"
+    "Exit codes:\n"
+    "  0  ORROW.CFG written (or --help, --version)\n"
+    "  1  ORROW.CFG not written: it cannot be made, the input ended or cannot\n"
+    "     be read, or standard output cannot be written; an old one stays\n"
+    "  2  an unknown argument\n";
 
 // How the dialogue ended.
 enum class DialogueEnd { complete, end_of_input, unreadable, unwritable };
@@ -155,8 +161,11 @@ bool run_dialogue(Console& console) {
 int velkoset_main(int argc, const char* const argv[], std::FILE* console_in, std::FILE* console_out,
                   std::FILE* console_err) {
     Console console{console_in, console_out};
-    const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
-    if (help || (argc == 2 && std::strcmp(argv[1], "--version") == 0)) {
+    const auto is = [&](const char* long_name, const char* short_name) {
+        return argc == 2 && (std::strcmp(argv[1], long_name) == 0 || std::strcmp(argv[1], short_name) == 0);
+    };
+    const bool help = is("--help", "-h");
+    if (help || is("--version", "-V")) {
         if (show(console, help ? USAGE : "velkoset 1.0b\n")) return 0;
         std::fprintf(console_err, "velkoset: cannot write to standard output: %s\n", std::strerror(console.error));
         return 1;

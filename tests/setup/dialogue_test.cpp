@@ -2,6 +2,8 @@
 // each is shown again, and the screen clear on a terminal only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "expected.h"
 #include "velkoset_run.h"
 
@@ -78,7 +80,8 @@ TEST(Dialogue, HelpAndVersionEndAtOnceAndWriteNothing) {
         const char* arg;
         const char* out_start;
     };
-    for (const Case c : {Case{"--help", "Usage: velkoset\n"}, Case{"--version", "velkoset 1.0b\n"}}) {
+    for (const Case c : {Case{"--help", "Usage: velkoset\n"}, Case{"-h", "Usage: velkoset\n"},
+                         Case{"--version", "velkoset 1.0b\n"}, Case{"-V", "velkoset 1.0b\n"}}) {
         ScratchFolder folder;
         VelkosetRun run(folder.path, "1 240 5\n");
         run.args = {c.arg};
@@ -87,7 +90,51 @@ TEST(Dialogue, HelpAndVersionEndAtOnceAndWriteNothing) {
         EXPECT_EQ(r.out.rfind(c.out_start, 0), 0u) << r.out;
         EXPECT_EQ(r.err, "");
         EXPECT_TRUE(entries(folder.path).empty()) << c.arg;
+        if (r.out[0] != 'U') continue;
+        EXPECT_NE(r.out.find("\nExit codes:\n  0 "), std::string::npos);
+        for (std::size_t start = 0, end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
+            const std::string line = r.out.substr(start, end - start);
+            EXPECT_LE(line.size(), 80u) << line;
+            EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char ch) { return ch >= ' ' && ch < 0x7F; }));
+        }
     }
+}
+
+// A refused answer is named with what to type, and the question asked again;
+// the answer taken after it is the one written.
+TEST(Dialogue, NamesARefusedAnswerAndAsksAgain) {
+    struct Case {
+        const char* input;
+        std::string out_after_menu;
+        const char* port_line;
+    };
+    const std::string port_note = "\"0x220\" is not understood: type hexadecimal digits, such as 220.\n";
+    const Case cases[] = {
+        {"1\n0x220\n220\n5\n", MENU_PROMPT + PORT_PROMPT + port_note + PORT_PROMPT + IRQ_PROMPT, "/port:$220"},
+        {"1\n0x220 9 9\n240\n5\n",
+         MENU_PROMPT + PORT_PROMPT + port_note + "The rest of that line is skipped too.\n" + PORT_PROMPT + IRQ_PROMPT,
+         "/port:$240"},
+        {"1\n10000\n220\n5\n",
+         MENU_PROMPT + PORT_PROMPT + "\"10000\" is out of range: type hexadecimal digits, such as 220.\n" +
+             PORT_PROMPT + IRQ_PROMPT,
+         "/port:$220"},
+        {"1\n220\n99999999999999999999\x01\n5\n",
+         MENU_PROMPT + PORT_PROMPT + IRQ_PROMPT +
+             "\"9999999999999...\" is not understood: type a decimal number, such as 5.\n" + IRQ_PROMPT,
+         "/port:$220"},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder folder;
+        const VelkosetResult r = run_velkoset({folder.path, c.input});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.out, MENU + c.out_after_menu) << c.input;
+        EXPECT_NE(read_bytes(folder.path / "ORROW.CFG").find(std::string(c.port_line) + "\r\n"), std::string::npos);
+    }
+    // At the menu the note stands under the menu shown again.
+    ScratchFolder folder;
+    const VelkosetResult r = run_velkoset({folder.path, "one\n4 1\n"});
+    EXPECT_EQ(r.out, MENU + MENU_PROMPT + MENU + "\"one\" is not understood: type 1, 2, 3 or 4.\n" + MENU_PROMPT +
+                         COM_PROMPT);
 }
 
 TEST(Dialogue, RefusesAnyOtherArgumentWithOneLine) {
