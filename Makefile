@@ -1,14 +1,19 @@
 # Front door: every target does its own set-up on a fresh Debian machine.
+# make show installs only what building and showing need; make check and
+# make bench add what the tests and benchmarks need.
 PRESET ?= default
 BUILD  := build/$(PRESET)
 JOBS   ?= $(shell nproc)
 
-.PHONY: all deps configure build show check bench assets music golden clean
+.PHONY: all deps test-deps configure build show check bench assets music golden clean
 
 all: build
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps show
+
+test-deps:
+	@scripts/install-deps show tests
 
 configure: deps
 	@test -f $(BUILD)/build.ninja || cmake --preset $(PRESET)
@@ -20,19 +25,27 @@ build: configure
 show: build
 	@scripts/show $(BUILD)
 
-check: build
-	@ctest --preset $(PRESET) -j$(JOBS)
+# Configures again, so that a build made by make show before GoogleTest was
+# there gains its tests; prints a line a test only for those that fail.
+check: test-deps
+	@cmake --preset $(PRESET) >/dev/null
+	@cmake --build --preset $(PRESET) -j$(JOBS)
+	@scripts/check $(PRESET) $(JOBS)
 
-bench: build
+bench: test-deps
+	@cmake --preset $(PRESET) >/dev/null
+	@cmake --build --preset $(PRESET) -j$(JOBS)
 	@scripts/bench $(BUILD)
 
 # Re-creates the generated art in intro/assets from the generators in tools/.
-assets: deps
+assets:
+	@scripts/install-deps tools
 	@python3 tools/make_assets.py
 
 # Re-composes the show's module, data/morvtune.mod, from tools/music, and
 # redraws its loudness picture, docs/music-loudness.png, from a render of it.
 music: build
+	@scripts/install-deps tools
 	@python3 tools/music/morvtune.py
 	@cmake --build --preset $(PRESET) -j$(JOBS) --target music_render orrow_data
 	@$(BUILD)/tools/music_render/music_render data/morvtune.mod --png docs/music-loudness.png >/dev/null

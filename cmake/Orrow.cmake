@@ -23,7 +23,9 @@ function(orrow_test area)
   endif()
   add_executable(test_${area} ${sources})
   target_link_libraries(test_${area} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(test_${area} DISCOVERY_TIMEOUT 60
+  # NO_PRETTY_VALUES: a test's name is its GoogleTest name, without the bytes
+  # of its parameter behind it.
+  gtest_discover_tests(test_${area} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "ORROW_SOURCE_DIR=${CMAKE_SOURCE_DIR};ORROW_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
 
