@@ -156,6 +156,8 @@ TEST(Velkorin, BadOptionsEndWithTwoAndOneLineNamingThem) {
         {{"--screenshot", "1,,2"}, "--screenshot"},
         {{"--start-order", "256"}, "--start-order"},
         {{"--frobnicate"}, "--frobnicate"},
+        {{"--keys", "18446744093710:esc"}, "--keys"},  // after the show: refused before the ns wrap
+        {{"--screenshot", "245001"}, "--screenshot"},
     };
     for (const Case& c : cases) {
         const ProgramResult r = velkorin(c.args);
