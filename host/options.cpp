@@ -4,7 +4,6 @@
 #include "host/options.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -22,13 +21,13 @@ using Setter = Refusal (*)(LauncherOptions&, std::string_view value);
 struct Option {
     const char* name;  // without the leading "--"
     const char* value;  // what the help calls the value; nullptr for a flag
-    // Help text, lines of at most HELP_TEXT_WIDTH columns joined by '\n'.
+    // Help text: lines joined by '\n', each at most 80 - HELP_NAME_WIDTH
+    // columns so that the help fits 80 columns.
     const char* help;
     Setter set;  // a flag's is called with an empty value
 };
 
 constexpr std::size_t HELP_NAME_WIDTH = 24;
-constexpr std::size_t HELP_TEXT_WIDTH = 80 - HELP_NAME_WIDTH;
 
 std::string range_text(std::uint64_t min, std::uint64_t max) {
     return std::to_string(min).append(" to ").append(std::to_string(max));
@@ -153,6 +152,7 @@ const Option OPTIONS[] = {
      [](LauncherOptions& o, std::string_view v) { return text(v, o.screenshot_dir); }},
 };
 
+static_assert(LATE_TIME_MARGIN_MS == 60'000, "the help says 60 s");
 constexpr const char* USAGE_HEAD =
     "Usage: velkorin [OPTION]...\n"
     "The Orrowind intro on an emulated PC. It shows in a window when a display\n"
