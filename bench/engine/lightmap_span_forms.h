@@ -1,8 +1,8 @@
-// The light-map span, the innermost loop of the show, in the four forms it
-// could take: a plain loop, the same loop unrolled by the compiler, one
-// unrolled by hand with a computed entry (Duff's device), and words of four
-// pixels. All four write the same pixels; the benchmark picks the one
-// fill_lightmap_triangle uses.
+// Forms of the light-map span that were measured against the product's plain
+// loop and lost: the loop unrolled by the compiler, one unrolled by hand
+// with a computed entry (Duff's device), and words of four pixels. All write
+// the pixels of fill_lightmap_triangle (the raster tests hold them to it);
+// the benchmarks keep them as the alternatives to beat.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -10,32 +10,37 @@
 #include "intro/raster/light_map.h"
 #include "intro/raster/mapped_row.h"
 
-enum class SpanForm { plain, compiler_unrolled, hand_unrolled, words };
+namespace bench {
 
-// The form fill_lightmap_triangle draws with.
-constexpr SpanForm LIGHTMAP_SPAN_FORM = SpanForm::plain;
+enum class SpanForm { compiler_unrolled, hand_unrolled, words };
 
-namespace lightmap_span_detail {
+namespace span_form_detail {
+
+// One pixel: the entry at row (high byte of v), column (high byte of u).
+template <int Direction>
+inline void texel(std::uint8_t*& pixel, std::uint32_t& u, std::uint32_t& v, std::uint32_t du,
+                  std::uint32_t dv, std::uint8_t colour, const std::uint8_t* map) {
+    *pixel = static_cast<std::uint8_t>(map[(v & 0xFF00u) | ((u >> 8) & 0xFFu)] | colour);
+    pixel += Direction;
+    u += du;
+    v += dv;
+}
 
 // A span drawn four pixels at a time: each word of four texels is built in
 // a register and stored at once; the last, partial word is merged into what
 // the buffer holds, so the bytes past the span are written back unchanged.
-// The pixels are those of a loop over the span (the texels of the word's
-// unused tail are read from the tables and dropped), without a branch per
-// pixel or a mispredicted loop exit on most rows. Every span lies within
-// rows 15–184, so the word reaching three bytes past either end stays inside
-// back_buffer. texel(u, v) gives a pixel's table byte; colour is ORed into
-// all.
-template <int Direction, class Texel>
+// Every span lies within rows 15–184, so the word reaching three bytes past
+// either end stays inside back_buffer.
+template <int Direction>
 inline void span_in_words(std::uint8_t* pixel, int count, std::uint32_t u, std::uint32_t v, std::uint32_t du,
-                          std::uint32_t dv, std::uint8_t colour, Texel&& texel) {
+                          std::uint32_t dv, std::uint8_t colour, const std::uint8_t* map) {
     using Word = std::uint32_t;
     constexpr int W = sizeof(Word);
     const Word colours = static_cast<Word>(0x0101010101010101u * colour);
     for (;;) {
         Word word = 0;
         for (int k = 0; k < W; ++k) {
-            const Word t = texel(u, v);
+            const Word t = map[(v & 0xFF00u) | ((u >> 8) & 0xFFu)];
             word |= Direction > 0 ? t << (8 * k) : t << (8 * (W - 1) - 8 * k);
             u += du;
             v += dv;
@@ -59,35 +64,20 @@ inline void span_in_words(std::uint8_t* pixel, int count, std::uint32_t u, std::
     }
 }
 
-// One pixel: the entry at row (high byte of v), column (high byte of u).
-template <int Direction>
-inline void texel(std::uint8_t*& pixel, std::uint32_t& u, std::uint32_t& v, std::uint32_t du,
-                  std::uint32_t dv, std::uint8_t colour, const std::uint8_t* map) {
-    *pixel = static_cast<std::uint8_t>(map[(v & 0xFF00u) | ((u >> 8) & 0xFFu)] | colour);
-    pixel += Direction;
-    u += du;
-    v += dv;
-}
-
-}  // namespace lightmap_span_detail
+}  // namespace span_form_detail
 
 template <SpanForm Form>
-struct LightMapTexels {
+struct LightMapSpanForm {
     std::uint8_t colour_byte;
 
     template <int Direction>
     void span(std::uint8_t* pixel, int count, std::uint32_t u, std::uint32_t v,
               std::uint32_t du, std::uint32_t dv) const {
-        using lightmap_span_detail::texel;
-        // In locals, so that the pixel stores cannot be taken to change them.
+        using span_form_detail::texel;
         const std::uint8_t* map = light_map.data();
         const std::uint8_t colour = colour_byte;
         if constexpr (Form == SpanForm::words) {
-            lightmap_span_detail::span_in_words<Direction>(pixel, count, u, v, du, dv, colour, [map](std::uint32_t tu, std::uint32_t tv) {
-                return map[(tv & 0xFF00u) | ((tu >> 8) & 0xFFu)];
-            });
-        } else if constexpr (Form == SpanForm::plain) {
-            for (int k = 0; k < count; ++k) texel<Direction>(pixel, u, v, du, dv, colour, map);
+            span_form_detail::span_in_words<Direction>(pixel, count, u, v, du, dv, colour, map);
         } else if constexpr (Form == SpanForm::compiler_unrolled) {
 #pragma GCC unroll 8
             for (int k = 0; k < count; ++k) texel<Direction>(pixel, u, v, du, dv, colour, map);
@@ -112,5 +102,7 @@ struct LightMapTexels {
 
 template <SpanForm Form>
 inline void fill_lightmap_triangle_as(TriangleBlock& block) {
-    walk_mapped_triangle(block, LightMapTexels<Form>{block.colour_byte});
+    walk_mapped_triangle(block, LightMapSpanForm<Form>{block.colour_byte});
 }
+
+}  // namespace bench
