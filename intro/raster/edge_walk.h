@@ -146,46 +146,54 @@ inline bool set_up_walk(TriangleBlock& block, TriangleWalk& walk) {
     return true;
 }
 
+namespace edge_walk_detail {
+
+// Moves the edges, and for the mapped fillers the long edge's (u, v), down
+// by a number of rows at once: modulo 2^32 and 2^16 that is the same as
+// stepping row by row.
+template <bool Mapped>
+inline void advance(TriangleWalk& walk, std::int32_t rows) {
+    const auto n = static_cast<std::uint32_t>(rows);
+    walk.long_edge.position += n * walk.long_edge.step;
+    walk.short_edge.position += n * walk.short_edge.step;
+    if constexpr (Mapped) {
+        walk.u = wrap16u(walk.u + n * walk.du_row);
+        walk.v = wrap16u(walk.v + n * walk.dv_row);
+    }
+}
+
+// Draws the rows y … end − 1 that lie within rows 16–183 and leaves the walk
+// at row end.
+template <bool Mapped, class DrawRow>
+inline void walk_part(TriangleWalk& walk, std::int32_t y, std::int32_t end, DrawRow& draw_row) {
+    const std::int32_t first = std::max(y, VIEW_FIRST_ROW);
+    const std::int32_t last = std::min(end, VIEW_LAST_ROW + 1);
+    if (first >= last) {
+        advance<Mapped>(walk, sub32(end, y));
+        return;
+    }
+    advance<Mapped>(walk, sub32(first, y));
+    std::uint8_t* row = back_buffer.data() + first * SCREEN_WIDTH;
+    for (std::int32_t r = first; r < last; ++r, row += SCREEN_WIDTH) {
+        draw_row(row, edge_column(walk.long_edge.position), edge_column(walk.short_edge.position), walk.u, walk.v,
+                 std::as_const(walk.gradient));
+        advance<Mapped>(walk, 1);
+    }
+    advance<Mapped>(walk, sub32(end, last));
+}
+
+}  // namespace edge_walk_detail
+
 // Calls draw_row(row, long_column, short_column, u, v, gradient) for every
 // row 16–183 the walk covers, where row is the first byte of that row of
-// back_buffer and (u, v) the long edge's texture coordinates on it. Rows
-// above or below the view are passed over by multiplying the steps instead
-// of adding them row by row; modulo 2^32 and 2^16 that is the same walk.
+// back_buffer and (u, v) the long edge's texture coordinates on it. Two
+// parts: the upper on the short edge's upper step, the lower on its lower
+// step from where the truncated upper steps left it.
 template <bool Mapped, class DrawRow>
 inline void walk_rows(TriangleWalk& walk, DrawRow&& draw_row) {
-    Edge& long_edge = walk.long_edge;
-    Edge& short_edge = walk.short_edge;
-    const auto advance = [&](std::int32_t rows) {
-        const auto n = static_cast<std::uint32_t>(rows);
-        long_edge.position += n * long_edge.step;
-        short_edge.position += n * short_edge.step;
-        if constexpr (Mapped) {
-            walk.u = wrap16u(walk.u + n * walk.du_row);
-            walk.v = wrap16u(walk.v + n * walk.dv_row);
-        }
-    };
-
-    // Two parts: rows y₀ … y₁ − 1 on the upper step of the short edge, then
-    // rows y₁ … y₂ − 1 on the lower one; the short edge goes on from where
-    // the truncated upper steps left it. Only rows 16–183 are drawn.
-    std::int32_t y = walk.top_y;
-    for (const std::int32_t end : {walk.split_y, walk.bottom_y}) {
-        if (y == walk.split_y) short_edge.step = walk.lower_step;
-        const std::int32_t first = std::max(y, VIEW_FIRST_ROW);
-        const std::int32_t last = std::min(end, VIEW_LAST_ROW + 1);
-        if (first < last) {
-            advance(sub32(first, y));
-            std::uint8_t* row = back_buffer.data() + first * SCREEN_WIDTH;
-            for (std::int32_t r = first; r < last; ++r, row += SCREEN_WIDTH) {
-                draw_row(row, edge_column(long_edge.position), edge_column(short_edge.position), walk.u, walk.v,
-                         std::as_const(walk.gradient));
-                advance(1);
-            }
-            y = last;
-        }
-        advance(sub32(end, y));
-        y = end;
-    }
+    edge_walk_detail::walk_part<Mapped>(walk, walk.top_y, walk.split_y, draw_row);
+    walk.short_edge.step = walk.lower_step;
+    edge_walk_detail::walk_part<Mapped>(walk, walk.split_y, walk.bottom_y, draw_row);
 }
 
 template <bool Mapped, class DrawRow>
