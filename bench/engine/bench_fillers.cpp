@@ -52,6 +52,9 @@ void BM_lightmap_span_hand_unrolled(benchmark::State& s) {
 void BM_lightmap_span_words(benchmark::State& s) {
     run(s, reference::Rule::lightmap, 0, bench::fill_lightmap_triangle_as<bench::SpanForm::words>);
 }
+void BM_lightmap_span_overlapping_stores(benchmark::State& s) {
+    run(s, reference::Rule::lightmap, 0, bench::fill_lightmap_triangle_as<bench::SpanForm::overlapping_stores>);
+}
 
 // Sides up to 24 pixels (typical faces) and up to 80 (close-ups).
 BENCHMARK(BM_flat_paint)->Arg(24)->Arg(80);
@@ -66,5 +69,6 @@ BENCHMARK(BM_reference_bump)->Arg(24)->Arg(80);
 BENCHMARK(BM_lightmap_span_compiler_unrolled)->Arg(24)->Arg(80);
 BENCHMARK(BM_lightmap_span_hand_unrolled)->Arg(24)->Arg(80);
 BENCHMARK(BM_lightmap_span_words)->Arg(24)->Arg(80);
+BENCHMARK(BM_lightmap_span_overlapping_stores)->Arg(24)->Arg(80);
 
 }  // namespace

@@ -71,6 +71,9 @@ void BM_show_lightmap_hand_unrolled(benchmark::State& s) {
     replay(s, lightmap_set, bench::fill_lightmap_triangle_as<bench::SpanForm::hand_unrolled>);
 }
 void BM_show_lightmap_words(benchmark::State& s) { replay(s, lightmap_set, bench::fill_lightmap_triangle_as<bench::SpanForm::words>); }
+void BM_show_lightmap_overlapping_stores(benchmark::State& s) {
+    replay(s, lightmap_set, bench::fill_lightmap_triangle_as<bench::SpanForm::overlapping_stores>);
+}
 
 BENCHMARK(BM_show_paint);
 BENCHMARK(BM_show_reference_paint);
@@ -84,5 +87,6 @@ BENCHMARK(BM_show_reference_bump);
 BENCHMARK(BM_show_lightmap_compiler_unrolled);
 BENCHMARK(BM_show_lightmap_hand_unrolled);
 BENCHMARK(BM_show_lightmap_words);
+BENCHMARK(BM_show_lightmap_overlapping_stores);
 
 }  // namespace

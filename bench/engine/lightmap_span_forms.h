@@ -1,8 +1,11 @@
 // Forms of the light-map span that were measured against the product's plain
-// loop and lost: the loop unrolled by the compiler, one unrolled by hand
-// with a computed entry (Duff's device), and words of four pixels. All write
-// the pixels of fill_lightmap_triangle (the raster tests hold them to it);
-// the benchmarks keep them as the alternatives to beat.
+// loop and not taken: the loop unrolled by the compiler, one unrolled by hand
+// with a computed entry (Duff's device), words of four pixels (within a few
+// per cent of the plain loop on the show's triangles, either way from run to
+// run), and chunks of eight texels stored without a loop for short spans
+// (building eight texels costs more than the show's five-pixel spans save).
+// All write the pixels of fill_lightmap_triangle (the raster tests hold them
+// to it); the benchmarks keep them as the alternatives to beat.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -12,7 +15,7 @@
 
 namespace bench {
 
-enum class SpanForm { compiler_unrolled, hand_unrolled, words };
+enum class SpanForm { compiler_unrolled, hand_unrolled, words, overlapping_stores };
 
 namespace span_form_detail {
 
@@ -64,6 +67,46 @@ inline void span_in_words(std::uint8_t* pixel, int count, std::uint32_t u, std::
     }
 }
 
+// A span drawn eight texels at a time with no read of the buffer and no
+// loop for a span of up to eight pixels: the eight texels are built in a
+// word (texel k in byte k, reversed going left, so that the word is in
+// memory order), and a short chunk is stored as two words that overlap,
+// each holding the bytes of its own pixels.
+template <int Direction>
+inline void span_in_overlapping_stores(std::uint8_t* pixel, int count, std::uint32_t u, std::uint32_t v,
+                                       std::uint32_t du, std::uint32_t dv, std::uint8_t colour,
+                                       const std::uint8_t* map) {
+    const std::uint64_t colours = 0x0101010101010101u * colour;
+    const auto put = [](std::uint8_t* at, auto value) { std::memcpy(at, &value, sizeof value); };
+    while (count > 0) {
+        std::uint64_t word = 0;
+        for (int k = 0; k < 8; ++k) {
+            word |= std::uint64_t{map[(v & 0xFF00u) | ((u >> 8) & 0xFFu)]} << (8 * k);
+            u += du;
+            v += dv;
+        }
+        word |= colours;
+        if constexpr (Direction < 0) word = __builtin_bswap64(word);
+        const int n = count < 8 ? count : 8;
+        // The chunk's lowest address, and its pixels moved to the word's low bytes.
+        std::uint8_t* low = Direction > 0 ? pixel : pixel - (n - 1);
+        const std::uint64_t w = Direction > 0 ? word : word >> (8 * (8 - n));
+        if (n == 8) {
+            put(low, w);
+        } else if (n >= 4) {
+            put(low, static_cast<std::uint32_t>(w));
+            put(low + n - 4, static_cast<std::uint32_t>(w >> (8 * (n - 4))));
+        } else if (n >= 2) {
+            put(low, static_cast<std::uint16_t>(w));
+            put(low + n - 2, static_cast<std::uint16_t>(w >> (8 * (n - 2))));
+        } else {
+            *low = static_cast<std::uint8_t>(w);
+        }
+        pixel += 8 * Direction;
+        count -= 8;
+    }
+}
+
 }  // namespace span_form_detail
 
 template <SpanForm Form>
@@ -76,7 +119,9 @@ struct LightMapSpanForm {
         using span_form_detail::texel;
         const std::uint8_t* map = light_map.data();
         const std::uint8_t colour = colour_byte;
-        if constexpr (Form == SpanForm::words) {
+        if constexpr (Form == SpanForm::overlapping_stores) {
+            span_form_detail::span_in_overlapping_stores<Direction>(pixel, count, u, v, du, dv, colour, map);
+        } else if constexpr (Form == SpanForm::words) {
             span_form_detail::span_in_words<Direction>(pixel, count, u, v, du, dv, colour, map);
         } else if constexpr (Form == SpanForm::compiler_unrolled) {
 #pragma GCC unroll 8

@@ -170,6 +170,7 @@ void expect_same_as_plain() {
 TEST(LightMapSpan, CompilerUnrolledGivesThePlainPixels) { expect_same_as_plain<bench::SpanForm::compiler_unrolled>(); }
 TEST(LightMapSpan, HandUnrolledGivesThePlainPixels) { expect_same_as_plain<bench::SpanForm::hand_unrolled>(); }
 TEST(LightMapSpan, WordsGiveThePlainPixels) { expect_same_as_plain<bench::SpanForm::words>(); }
+TEST(LightMapSpan, OverlappingStoresGiveThePlainPixels) { expect_same_as_plain<bench::SpanForm::overlapping_stores>(); }
 
 // The mirroring, on a random stored quarter.
 class MirroredLightMap : public ::testing::Test {
