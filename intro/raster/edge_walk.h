@@ -93,10 +93,10 @@ inline Gradient span_gradient(const TriangleCorner& top, const TriangleCorner& m
 
 }  // namespace edge_walk_detail
 
-// Rejects the triangle or sets up its walk: sorts the block's corners by row
-// (a flat top's left corner first), the two edges and,
-// for the mapped fillers, the gradient and the long edge's row steps. False
-// when nothing is drawn.
+// Rejects the triangle, or sets up its walk: the block's corners sorted by
+// row (a flat top's left corner first), the two edges and, for the mapped
+// fillers, the gradient and the long edge's texture steps a row. False when
+// nothing is drawn.
 template <bool Mapped>
 inline bool set_up_walk(TriangleBlock& block, TriangleWalk& walk) {
     auto& c = block.corners;
