@@ -3,10 +3,12 @@
 // the triangles of those frames, each next to the plain reference walk.
 #include <benchmark/benchmark.h>
 
+#include "bench/engine/flat_span_forms.h"
+#include "bench/engine/lightmap_span_forms.h"
 #include "bench/engine/show_frames.h"
 #include "intro/raster/bump.h"
 #include "intro/raster/fill_flat.h"
-#include "intro/raster/lightmap_span.h"
+#include "intro/raster/light_map.h"
 
 namespace {
 
@@ -51,6 +53,8 @@ void replay(benchmark::State& state, SetOf set_of, Fill fill) {
 
 void BM_show_paint(benchmark::State& s) { replay(s, paint_set, fill_flat_triangle); }
 void BM_show_tint(benchmark::State& s) { replay(s, tint_set, fill_flat_triangle); }
+void BM_show_paint_memset(benchmark::State& s) { replay(s, paint_set, bench::fill_flat_triangle_other); }
+void BM_show_tint_words(benchmark::State& s) { replay(s, tint_set, bench::fill_flat_triangle_other); }
 void BM_show_lightmap(benchmark::State& s) { replay(s, lightmap_set, fill_lightmap_triangle); }
 void BM_show_bump(benchmark::State& s) { replay(s, bump_set, fill_bump_triangle); }
 void BM_show_reference_paint(benchmark::State& s) { replay(s, paint_set, bench::reference_filler(reference::Rule::flat)); }
@@ -59,26 +63,30 @@ void BM_show_reference_lightmap(benchmark::State& s) {
 }
 void BM_show_reference_bump(benchmark::State& s) { replay(s, bump_set, bench::reference_filler(reference::Rule::bump)); }
 
-// The light-map span's forms on the show's triangles.
-void BM_show_lightmap_plain(benchmark::State& s) { replay(s, lightmap_set, fill_lightmap_triangle_as<SpanForm::plain>); }
+// The light-map span's rejected forms on the show's triangles.
 void BM_show_lightmap_compiler_unrolled(benchmark::State& s) {
-    replay(s, lightmap_set, fill_lightmap_triangle_as<SpanForm::compiler_unrolled>);
+    replay(s, lightmap_set, bench::fill_lightmap_triangle_as<bench::SpanForm::compiler_unrolled>);
 }
 void BM_show_lightmap_hand_unrolled(benchmark::State& s) {
-    replay(s, lightmap_set, fill_lightmap_triangle_as<SpanForm::hand_unrolled>);
+    replay(s, lightmap_set, bench::fill_lightmap_triangle_as<bench::SpanForm::hand_unrolled>);
 }
-void BM_show_lightmap_words(benchmark::State& s) { replay(s, lightmap_set, fill_lightmap_triangle_as<SpanForm::words>); }
+void BM_show_lightmap_words(benchmark::State& s) { replay(s, lightmap_set, bench::fill_lightmap_triangle_as<bench::SpanForm::words>); }
+void BM_show_lightmap_overlapping_stores(benchmark::State& s) {
+    replay(s, lightmap_set, bench::fill_lightmap_triangle_as<bench::SpanForm::overlapping_stores>);
+}
 
 BENCHMARK(BM_show_paint);
 BENCHMARK(BM_show_reference_paint);
 BENCHMARK(BM_show_tint);
+BENCHMARK(BM_show_paint_memset);
+BENCHMARK(BM_show_tint_words);
 BENCHMARK(BM_show_lightmap);
 BENCHMARK(BM_show_reference_lightmap);
 BENCHMARK(BM_show_bump);
 BENCHMARK(BM_show_reference_bump);
-BENCHMARK(BM_show_lightmap_plain);
 BENCHMARK(BM_show_lightmap_compiler_unrolled);
 BENCHMARK(BM_show_lightmap_hand_unrolled);
 BENCHMARK(BM_show_lightmap_words);
+BENCHMARK(BM_show_lightmap_overlapping_stores);
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Face culling, depth keys and the one-bit radix sort.
+// Face culling, depth keys and the radix sort.
 #include "intro/engine/visible_faces.h"
 
 #include <algorithm>
@@ -31,28 +31,29 @@ void build_visible_faces() {
 
 void sort_visible_faces() {
     const int n = visible_list.count;
-    // A pass's split point is the number of keys with its bit set, which no
-    // pass changes; a pass over a bit that every key shares leaves the list
-    // as it is and is left out.
-    std::array<int, 16> ones{};
-    for (int bit = 0; bit < 16; ++bit)
-        for (int i = 0; i < n; ++i) ones[static_cast<std::size_t>(bit)] += (visible_list.entries[static_cast<std::size_t>(i)].key >> bit) & 1;
+    // Two stable counting passes over the key's bytes, low byte first: the
+    // order of sixteen one-bit passes, in an eighth of the passes. A pass over
+    // a byte that every key shares leaves the list as it is and is left out.
+    std::array<std::array<int, 256>, 2> counts{};
+    for (int i = 0; i < n; ++i) {
+        const std::uint16_t key = visible_list.entries[i].key;
+        ++counts[0][key & 0xFF];
+        ++counts[1][key >> 8];
+    }
     VisibleFace* from = visible_list.entries.data();
     VisibleFace* to = visible_list.spare.data();
-    for (int bit = 0; bit < 16; ++bit) {
-        const int set_count = ones[static_cast<std::size_t>(bit)];
-        if (set_count == 0 || set_count == n) continue;
-        // Keys with the bit set first, each run in its present order.
-        int set = 0;
-        int clear = set_count;
-        for (int i = 0; i < n; ++i) {
-            const VisibleFace e = from[i];
-            // Chosen by a mask rather than a branch: the bits are random.
-            const int is_set = (e.key >> bit) & 1;
-            to[clear + ((set - clear) & -is_set)] = e;
-            set += is_set;
-            clear += 1 - is_set;
+    for (int pass = 0; pass < 2; ++pass) {
+        std::array<int, 256>& count = counts[pass];
+        const int shift = 8 * pass;
+        if (count[(from[0].key >> shift) & 0xFF] == n) continue;
+        // Where each byte value's run starts, the largest value first.
+        int start = 0;
+        for (int value = 255; value >= 0; --value) {
+            const int c = count[value];
+            count[value] = start;
+            start += c;
         }
+        for (int i = 0; i < n; ++i) to[count[(from[i].key >> shift) & 0xFF]++] = from[i];
         std::swap(from, to);
     }
     if (from != visible_list.entries.data()) std::copy(from, from + n, visible_list.entries.data());

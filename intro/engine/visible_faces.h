@@ -26,5 +26,6 @@ extern VisibleList visible_list;
 
 // Appends every frame face that passes the tests, in work-area order.
 void build_visible_faces();
-// Sixteen stable one-bit passes, bit 0 first; ends with the largest key first.
+// A stable sort by key, the largest key first: the order sixteen stable
+// one-bit passes from bit 0 give.
 void sort_visible_faces();

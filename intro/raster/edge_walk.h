@@ -38,39 +38,76 @@ constexpr std::int32_t edge_column(std::uint32_t position) {
     return static_cast<std::int32_t>(sar(static_cast<std::int32_t>(position), 16));
 }
 
-namespace edge_walk_detail {
-
 struct Edge {
     std::uint32_t position;  // 16.16, wrapping
     std::uint32_t step;
 };
 
+// Everything the row loop needs, worked out once per triangle.
+struct TriangleWalk {
+    std::int32_t top_y, split_y, bottom_y;
+    Edge long_edge;
+    Edge short_edge;
+    std::uint32_t lower_step;  // the short edge's step from split_y on
+    std::uint16_t u, v;        // the long edge's texture coordinates
+    std::uint16_t du_row, dv_row;
+    Gradient gradient;
+};
+
+namespace edge_walk_detail {
+
 inline void order_by_row(TriangleCorner& first, TriangleCorner& second) {
     if (first.screen_y > second.screen_y) std::swap(first, second);
 }
 
+// The per-pixel gradient from the middle corner's row, and the direction
+// the spans run from the long edge.
+inline Gradient span_gradient(const TriangleCorner& top, const TriangleCorner& mid,
+                              const TriangleCorner& bot, bool flat_top, std::int32_t height,
+                              std::int32_t upper_height) {
+    Gradient g;
+    if (flat_top) {
+        const std::int32_t width = std::max(sub32(mid.screen_x, top.screen_x), 1);
+        g.du = sdiv16(mid.u, top.u, width);
+        g.dv = sdiv16(mid.v, top.v, width);
+        return g;
+    }
+    // Where the long edge crosses the middle row.
+    const auto across = [&](std::int32_t from, std::int32_t d) {
+        return from + trunc_div(std::int64_t{d} * upper_height, height);
+    };
+    const std::int16_t split_x = wrap16(across(top.screen_x, wrap16(sub32(bot.screen_x, top.screen_x))));
+    const std::uint16_t split_u = wrap16u(across(top.u, diff16(bot.u, top.u)));
+    const std::uint16_t split_v = wrap16u(across(top.v, diff16(bot.v, top.v)));
+    if (split_x == mid.screen_x) {
+        g.du = 1;
+        g.dv = 1;
+        return g;
+    }
+    if (split_x > mid.screen_x) g.direction = -1;
+    const std::int32_t width = split_x < mid.screen_x ? sub32(mid.screen_x, split_x) : sub32(split_x, mid.screen_x);
+    g.du = sdiv16(mid.u, split_u, width);
+    g.dv = sdiv16(mid.v, split_v, width);
+    return g;
+}
+
 }  // namespace edge_walk_detail
 
-// Walks the block's triangle and calls draw_row(row, long_column,
-// short_column, u, v, gradient) for every row 16–183 the triangle covers,
-// where row is the first byte of that row of back_buffer and (u, v) the long
-// edge's texture coordinates on it. Rows above or below the view are passed
-// over by multiplying the steps instead of adding them row by row; modulo
-// 2^32 and 2^16 that is the same walk.
-template <bool Mapped, class DrawRow>
-inline void walk_triangle(TriangleBlock& block, DrawRow&& draw_row) {
-    using edge_walk_detail::Edge;
+// Rejects the triangle, or sets up its walk: the block's corners sorted by
+// row (a flat top's left corner first), the two edges and, for the mapped
+// fillers, the gradient and the long edge's texture steps a row. False when
+// nothing is drawn.
+template <bool Mapped>
+inline bool set_up_walk(TriangleBlock& block, TriangleWalk& walk) {
     auto& c = block.corners;
-
-    const auto [min_x, max_x] =
-        std::minmax({c[0].screen_x, c[1].screen_x, c[2].screen_x});
-    if (max_x < 0 || min_x > VIEW_LAST_COLUMN) return;
+    const auto [min_x, max_x] = std::minmax({c[0].screen_x, c[1].screen_x, c[2].screen_x});
+    if (max_x < 0 || min_x > VIEW_LAST_COLUMN) return false;
 
     edge_walk_detail::order_by_row(c[0], c[1]);
     edge_walk_detail::order_by_row(c[1], c[2]);
     edge_walk_detail::order_by_row(c[0], c[1]);
-    if (c[0].screen_y > VIEW_LAST_ROW || c[2].screen_y < VIEW_FIRST_ROW) return;
-    if (c[0].screen_y == c[2].screen_y) return;
+    if (c[0].screen_y > VIEW_LAST_ROW || c[2].screen_y < VIEW_FIRST_ROW) return false;
+    if (c[0].screen_y == c[2].screen_y) return false;
 
     const bool flat_top = c[0].screen_y == c[1].screen_y;
     // A flat top is walked from its left corner; the spans then run right.
@@ -82,92 +119,85 @@ inline void walk_triangle(TriangleBlock& block, DrawRow&& draw_row) {
     const std::int32_t height = sub32(bot.screen_y, top.screen_y);
     const std::int32_t upper_height = sub32(mid.screen_y, top.screen_y);
     const std::int32_t lower_height = sub32(bot.screen_y, mid.screen_y);
+    walk.top_y = top.screen_y;
+    walk.split_y = mid.screen_y;
+    walk.bottom_y = bot.screen_y;
 
-    Edge long_edge{static_cast<std::uint32_t>(shl32(top.screen_x, 16)),
-                   static_cast<std::uint32_t>(
-                       edge_step(sub32(bot.screen_x, top.screen_x), height))};
-    Edge short_edge{};
-    if (flat_top) {
-        short_edge.position = static_cast<std::uint32_t>(shl32(mid.screen_x, 16));
-    } else {
-        short_edge.position = long_edge.position;
-        short_edge.step = static_cast<std::uint32_t>(
-            edge_step(sub32(mid.screen_x, top.screen_x), upper_height));
-    }
+    const auto at = [](std::int32_t x) { return static_cast<std::uint32_t>(shl32(x, 16)); };
+    walk.long_edge = {at(top.screen_x), static_cast<std::uint32_t>(edge_step(sub32(bot.screen_x, top.screen_x), height))};
+    // A flat top has no upper part: the short edge starts at the middle
+    // corner and takes its lower step on the first row.
+    walk.short_edge = flat_top ? Edge{at(mid.screen_x), 0}
+                               : Edge{walk.long_edge.position,
+                                      static_cast<std::uint32_t>(edge_step(sub32(mid.screen_x, top.screen_x), upper_height))};
+    walk.lower_step =
+        lower_height > 0 ? static_cast<std::uint32_t>(edge_step(sub32(bot.screen_x, mid.screen_x), lower_height)) : 0;
 
-    Gradient gradient;
-    std::uint16_t u = top.u;
-    std::uint16_t v = top.v;
-    std::uint16_t du_row = 0;
-    std::uint16_t dv_row = 0;
+    walk.u = top.u;
+    walk.v = top.v;
+    walk.du_row = 0;
+    walk.dv_row = 0;
+    walk.gradient = Gradient{};
     if constexpr (Mapped) {
-        if (flat_top) {
-            const std::int32_t width = std::max(sub32(mid.screen_x, top.screen_x), 1);
-            gradient.du = sdiv16(mid.u, top.u, width);
-            gradient.dv = sdiv16(mid.v, top.v, width);
-        } else {
-            // Where the long edge crosses the middle row.
-            const auto across = [&](std::int32_t from, std::int32_t d) {
-                return from + trunc_div(std::int64_t{d} * upper_height, height);
-            };
-            const std::int16_t split_x =
-                wrap16(across(top.screen_x, wrap16(sub32(bot.screen_x, top.screen_x))));
-            const std::uint16_t split_u = wrap16u(across(top.u, diff16(bot.u, top.u)));
-            const std::uint16_t split_v = wrap16u(across(top.v, diff16(bot.v, top.v)));
-            if (split_x < mid.screen_x) {
-                const std::int32_t width = sub32(mid.screen_x, split_x);
-                gradient.du = sdiv16(mid.u, split_u, width);
-                gradient.dv = sdiv16(mid.v, split_v, width);
-            } else if (split_x == mid.screen_x) {
-                gradient.du = 1;
-                gradient.dv = 1;
-            } else {
-                const std::int32_t width = sub32(split_x, mid.screen_x);
-                gradient.direction = -1;
-                gradient.du = sdiv16(mid.u, split_u, width);
-                gradient.dv = sdiv16(mid.v, split_v, width);
-            }
-        }
-        du_row = sdiv16(bot.u, top.u, height);
-        dv_row = sdiv16(bot.v, top.v, height);
+        walk.gradient = edge_walk_detail::span_gradient(top, mid, bot, flat_top, height, upper_height);
+        walk.du_row = sdiv16(bot.u, top.u, height);
+        walk.dv_row = sdiv16(bot.v, top.v, height);
     }
+    return true;
+}
 
-    const auto advance = [&](std::int32_t rows) {
-        const auto n = static_cast<std::uint32_t>(rows);
-        long_edge.position += n * long_edge.step;
-        short_edge.position += n * short_edge.step;
-        if constexpr (Mapped) {
-            u = wrap16u(u + n * du_row);
-            v = wrap16u(v + n * dv_row);
-        }
-    };
+namespace edge_walk_detail {
 
-    // Two parts: rows y₀ … y₁ − 1 on the upper step of the short edge, then
-    // rows y₁ … y₂ − 1 on the lower one. Only rows 16–183 are drawn.
-    std::int32_t y = top.screen_y;
-    for (int part = 0; part < 2; ++part) {
-        std::int32_t end = mid.screen_y;
-        if (part == 1) {
-            if (mid.screen_y >= bot.screen_y) break;  // the split row is never reached
-            // The split: a new step, but the short edge goes on from where
-            // the truncated upper steps left it.
-            short_edge.step = static_cast<std::uint32_t>(
-                edge_step(sub32(bot.screen_x, mid.screen_x), lower_height));
-            end = bot.screen_y;
-        }
-        const std::int32_t first = std::max(y, VIEW_FIRST_ROW);
-        const std::int32_t last = std::min(end, VIEW_LAST_ROW + 1);
-        if (first < last) {
-            advance(sub32(first, y));
-            std::uint8_t* row = back_buffer.data() + first * SCREEN_WIDTH;
-            for (std::int32_t r = first; r < last; ++r, row += SCREEN_WIDTH) {
-                draw_row(row, edge_column(long_edge.position), edge_column(short_edge.position),
-                         u, v, std::as_const(gradient));
-                advance(1);
-            }
-            y = last;
-        }
-        advance(sub32(end, y));
-        y = end;
+// Moves the edges, and for the mapped fillers the long edge's (u, v), down
+// by a number of rows at once: modulo 2^32 and 2^16 that is the same as
+// stepping row by row.
+template <bool Mapped>
+inline void advance(TriangleWalk& walk, std::int32_t rows) {
+    const auto n = static_cast<std::uint32_t>(rows);
+    walk.long_edge.position += n * walk.long_edge.step;
+    walk.short_edge.position += n * walk.short_edge.step;
+    if constexpr (Mapped) {
+        walk.u = wrap16u(walk.u + n * walk.du_row);
+        walk.v = wrap16u(walk.v + n * walk.dv_row);
     }
+}
+
+// Draws the rows y … end − 1 that lie within rows 16–183 and leaves the walk
+// at row end.
+template <bool Mapped, class DrawRow>
+inline void walk_part(TriangleWalk& walk, std::int32_t y, std::int32_t end, DrawRow& draw_row) {
+    const std::int32_t first = std::max(y, VIEW_FIRST_ROW);
+    const std::int32_t last = std::min(end, VIEW_LAST_ROW + 1);
+    if (first >= last) {
+        advance<Mapped>(walk, sub32(end, y));
+        return;
+    }
+    advance<Mapped>(walk, sub32(first, y));
+    std::uint8_t* row = back_buffer.data() + first * SCREEN_WIDTH;
+    for (std::int32_t r = first; r < last; ++r, row += SCREEN_WIDTH) {
+        draw_row(row, edge_column(walk.long_edge.position), edge_column(walk.short_edge.position), walk.u, walk.v,
+                 std::as_const(walk.gradient));
+        advance<Mapped>(walk, 1);
+    }
+    advance<Mapped>(walk, sub32(end, last));
+}
+
+}  // namespace edge_walk_detail
+
+// Calls draw_row(row, long_column, short_column, u, v, gradient) for every
+// row 16–183 the walk covers, where row is the first byte of that row of
+// back_buffer and (u, v) the long edge's texture coordinates on it. Two
+// parts: the upper on the short edge's upper step, the lower on its lower
+// step from where the truncated upper steps left it.
+template <bool Mapped, class DrawRow>
+inline void walk_rows(TriangleWalk& walk, DrawRow&& draw_row) {
+    edge_walk_detail::walk_part<Mapped>(walk, walk.top_y, walk.split_y, draw_row);
+    walk.short_edge.step = walk.lower_step;
+    edge_walk_detail::walk_part<Mapped>(walk, walk.split_y, walk.bottom_y, draw_row);
+}
+
+template <bool Mapped, class DrawRow>
+inline void walk_triangle(TriangleBlock& block, DrawRow&& draw_row) {
+    TriangleWalk walk;
+    if (set_up_walk<Mapped>(block, walk)) walk_rows<Mapped>(walk, draw_row);
 }

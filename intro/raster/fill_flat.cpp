@@ -1,67 +1,33 @@
-// The flat and tint filler's row: the pixels between the two edge columns,
-// whichever is left, clipped to the view's columns.
+// The flat filler's two pixel rules over the shared walk. Tint is a plain
+// loop, which the compiler widens. Paint's spans in the show are a few
+// pixels, where a call of memset costs more than the pixels: they are
+// written as words, and only wide spans go to memset.
 #include "intro/raster/fill_flat.h"
 
 #include <cstring>
 
-#include "intro/raster/edge_walk.h"
+#include "intro/raster/flat_row.h"
 
 namespace {
 
-// Applies `write` to count ≥ 1 consecutive pixels as 8-, 4-, 2- or 1-byte
-// words. Short spans are covered by two words that may overlap, which is
-// exact because painting or tinting a pixel twice gives what once does.
-template <class Write>
-inline void span_words(std::uint8_t* first, std::size_t count, Write&& write) {
-    if (count >= 8) {
-        for (std::size_t k = 0; k + 8 <= count; k += 8) write.template operator()<std::uint64_t>(first + k);
-        write.template operator()<std::uint64_t>(first + count - 8);
-    } else if (count >= 4) {
-        write.template operator()<std::uint32_t>(first);
-        write.template operator()<std::uint32_t>(first + count - 4);
-    } else if (count >= 2) {
-        write.template operator()<std::uint16_t>(first);
-        write.template operator()<std::uint16_t>(first + count - 2);
-    } else {
-        write.template operator()<std::uint8_t>(first);
-    }
-}
-
-// The byte repeated over a word.
-template <class Word>
-constexpr Word repeated(std::uint8_t byte) {
-    return static_cast<Word>(static_cast<Word>(~Word{0}) / 0xFF * byte);
-}
-
-template <class Pixels>
-void fill_flat_rows(TriangleBlock& block, Pixels&& pixels) {
-    walk_triangle<false>(block, [&](std::uint8_t* row, std::int32_t a, std::int32_t b,
-                                    std::uint16_t, std::uint16_t, const Gradient&) {
-        std::int32_t left = std::min(a, b);
-        std::int32_t right = std::max(a, b);
-        if (left > VIEW_LAST_COLUMN || right < 0) return;
-        left = std::max(left, 0);
-        right = std::min(right, VIEW_LAST_COLUMN);
-        pixels(row + left, static_cast<std::size_t>(right - left + 1));
-    });
-}
+// From this width on, memset's wide stores pay for its call.
+constexpr std::size_t WIDE_SPAN = 64;
 
 }  // namespace
 
 void fill_flat_triangle(TriangleBlock& block) {
     if (block.tint_flag == 1) {
         const auto tint = static_cast<std::uint8_t>(block.colour_byte & 0xF0);
-        fill_flat_rows(block, [tint](std::uint8_t* first, std::size_t count) {
-            span_words(first, count, [tint]<class Word>(std::uint8_t* at) {
-                Word w;
-                std::memcpy(&w, at, sizeof w);
-                w = static_cast<Word>(w | repeated<Word>(tint));
-                std::memcpy(at, &w, sizeof w);
-            });
+        walk_flat_triangle(block, [tint](std::uint8_t* first, std::size_t count) {
+            for (std::size_t k = 0; k < count; ++k) first[k] = static_cast<std::uint8_t>(first[k] | tint);
         });
     } else {
         const auto paint = static_cast<std::uint8_t>(block.colour_byte + 3);
-        fill_flat_rows(block, [paint](std::uint8_t* first, std::size_t count) {
+        walk_flat_triangle(block, [paint](std::uint8_t* first, std::size_t count) {
+            if (count >= WIDE_SPAN) {
+                std::memset(first, paint, count);
+                return;
+            }
             span_words(first, count, [paint]<class Word>(std::uint8_t* at) {
                 const Word w = repeated<Word>(paint);
                 std::memcpy(at, &w, sizeof w);

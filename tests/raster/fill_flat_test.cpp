@@ -2,6 +2,7 @@
 // the colour's high nibble into what is there.
 #include <gtest/gtest.h>
 
+#include "bench/engine/flat_span_forms.h"
 #include "intro/raster/fill_flat.h"
 #include "tests/raster/raster_support.h"
 
@@ -51,6 +52,12 @@ TEST(FlatSpan, PointedTopStartsWithOnePixelAndWritesNothingBeyond) {
     // step(±30, 30) = ±1 column a row: row 50 + k covers 100 − k … 100 + k.
     for (int k = 0; k < 30; ++k) EXPECT_EQ(written_run(50 + k), (Columns{100 - k, 100 + k})) << k;
     EXPECT_EQ(written_run(80), std::nullopt);
+}
+
+// The rejected forms the benchmarks measure give the filler's pixels.
+TEST(FlatSpan, RejectedFormsGiveTheFillersPixels) {
+    for (const std::uint16_t tint_flag : {std::uint16_t{0}, std::uint16_t{1}})
+        expect_same_pixels(fill_flat_triangle, bench::fill_flat_triangle_other, 0x84, tint_flag);
 }
 
 }  // namespace

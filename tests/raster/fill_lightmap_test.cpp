@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "intro/raster/lightmap_span.h"
+#include "bench/engine/lightmap_span_forms.h"
+#include "intro/raster/light_map.h"
 #include "tests/raster/raster_support.h"
 
 using namespace raster_test;
@@ -159,33 +160,17 @@ TEST(LightMapSpan, OnePixelSpansInBothDirections) {
     }
 }
 
-// Every form of the span gives the same pixels as the plain loop.
-template <SpanForm Form>
+// Every form of the span the benchmarks measure gives the filler's pixels.
+template <bench::SpanForm Form>
 void expect_same_as_plain() {
     fill_light_map_fixture();
-    std::mt19937 random(3);
-    for (int i = 0; i < 2'000; ++i) {
-        std::array<Corner, 3> corners;
-        for (auto& c : corners)
-            c = {static_cast<int>(random() % 400) - 40, static_cast<int>(random() % 220) - 10,
-                 static_cast<std::uint16_t>(random()), static_cast<std::uint16_t>(random())};
-        // A random background: a form that writes past its span, even the
-        // bytes it only reads back, shows up.
-        for (auto& p : back_buffer) p = static_cast<std::uint8_t>(random());
-        const FrameBuffer background = back_buffer;
-        TriangleBlock plain = block_of(corners, 0x40);
-        fill_lightmap_triangle_as<SpanForm::plain>(plain);
-        const FrameBuffer expected = back_buffer;
-        back_buffer = background;
-        TriangleBlock other = block_of(corners, 0x40);
-        fill_lightmap_triangle_as<Form>(other);
-        ASSERT_TRUE(back_buffer == expected) << "triangle " << i;
-    }
+    expect_same_pixels(fill_lightmap_triangle, bench::fill_lightmap_triangle_as<Form>, 0x40, 0);
 }
 
-TEST(LightMapSpan, CompilerUnrolledGivesThePlainPixels) { expect_same_as_plain<SpanForm::compiler_unrolled>(); }
-TEST(LightMapSpan, HandUnrolledGivesThePlainPixels) { expect_same_as_plain<SpanForm::hand_unrolled>(); }
-TEST(LightMapSpan, WordsGiveThePlainPixels) { expect_same_as_plain<SpanForm::words>(); }
+TEST(LightMapSpan, CompilerUnrolledGivesThePlainPixels) { expect_same_as_plain<bench::SpanForm::compiler_unrolled>(); }
+TEST(LightMapSpan, HandUnrolledGivesThePlainPixels) { expect_same_as_plain<bench::SpanForm::hand_unrolled>(); }
+TEST(LightMapSpan, WordsGiveThePlainPixels) { expect_same_as_plain<bench::SpanForm::words>(); }
+TEST(LightMapSpan, OverlappingStoresGiveThePlainPixels) { expect_same_as_plain<bench::SpanForm::overlapping_stores>(); }
 
 // The mirroring, on a random stored quarter.
 class MirroredLightMap : public ::testing::Test {

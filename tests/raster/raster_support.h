@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include <gtest/gtest.h>
+
 #include "intro/display/back_buffer.h"
 #include "intro/raster/bump.h"
 #include "intro/raster/light_map.h"
@@ -73,6 +75,29 @@ inline void fill_bump_fixture(unsigned seed = 11) {
         const int dx = static_cast<int>(random() % 123) - 61;
         const int dy = static_cast<int>(random() % 123) - 61;
         bump_texture[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(dy * 256 + dx);
+    }
+}
+
+// Two fillers give the same buffer on 2,000 random triangles in and around
+// the view, each drawn over a random background: a filler that writes past
+// its span, even bytes it only reads back, shows up.
+template <class Fill, class Other>
+void expect_same_pixels(Fill fill, Other other, std::uint8_t colour, std::uint16_t tint_flag) {
+    std::mt19937 random(3);
+    for (int i = 0; i < 2'000; ++i) {
+        std::array<Corner, 3> corners;
+        for (auto& c : corners)
+            c = {static_cast<int>(random() % 400) - 40, static_cast<int>(random() % 220) - 10,
+                 static_cast<std::uint16_t>(random()), static_cast<std::uint16_t>(random())};
+        for (auto& p : back_buffer) p = static_cast<std::uint8_t>(random());
+        const FrameBuffer background = back_buffer;
+        TriangleBlock first = block_of(corners, colour, tint_flag);
+        fill(first);
+        const FrameBuffer expected = back_buffer;
+        back_buffer = background;
+        TriangleBlock second = block_of(corners, colour, tint_flag);
+        other(second);
+        ASSERT_TRUE(back_buffer == expected) << "triangle " << i;
     }
 }
 

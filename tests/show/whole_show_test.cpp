@@ -2,31 +2,14 @@
 // is taken from the heap from the first frame step to the end.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "host/resident_player.h"
 #include "host/song.h"
 #include "intro/core/intro.h"
 #include "platform/machine.h"
+#include "tests/support/counted_new.h"
 
-namespace {
-
-bool counting = false;
-std::size_t allocations = 0;
-
-}  // namespace
-
-// The replacements pair malloc with free, which GCC cannot see through.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc{};
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using counted_new::allocations;
+using counted_new::counting;
 
 namespace {
 
