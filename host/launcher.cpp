@@ -15,7 +15,7 @@
 #include "host/screenshot.h"
 #include "host/seek_clock.h"
 #include "host/song.h"
-#include "intro/core/intro.h"
+#include "intro/show/show.h"
 #include "platform/machine.h"
 #include "platform/standard_handles.h"
 

@@ -8,8 +8,4 @@
 constexpr int EXIT_HOST_FAILURE = 1;  // no ffmpeg for --record, a recording that failed
 constexpr int EXIT_NO_WINDOW = 3;     // --display window, and no window could be opened
 
-// The show's last order and how long the finale runs, fade included.
-constexpr std::uint32_t FINALE_ORDER = 37;
-constexpr std::uint64_t FINALE_MS = 6'400;
-
 int run_launcher(const LauncherOptions& options);

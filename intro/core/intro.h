@@ -1,12 +1,13 @@
-// Start-up, main loop and shutdown of the intro. intro_main is the program's
-// entry: start_up, clear_back_buffer, main_loop, end_show. It ends through
+// Start-up, main loop and shutdown of the intro; the program's entry that
+// runs them on the scenes is intro_main (intro/show). end_show ends through
 // INT 21h 4Ch and never returns.
 #pragma once
+#include "intro/core/timeline.h"
 
-[[noreturn]] void intro_main();
 void start_up();
 void clear_text_screen();
 void player_start_up();
-void main_loop();
+// Steps through the table until Escape.
+void main_loop(const PartTable& table);
 void shut_down();
 [[noreturn]] void end_show();

@@ -59,11 +59,11 @@ void start_up() {
     set_video_mode(0x13);
 }
 
-void main_loop() {
+void main_loop(const PartTable& table) {
     // The port holds the last code the keyboard sent; Escape counts only if
     // its make code is still there after the frame step.
     do {
-        frame_step();
+        frame_step(table);
     } while (pc::in8(KEYBOARD_DATA) != SCAN_ESCAPE);
 }
 
@@ -77,11 +77,4 @@ void end_show() {
     shut_down();
     dos::print_string(end_screen_text);
     dos::exit_program(EXIT_OK);
-}
-
-void intro_main() {
-    start_up();
-    clear_back_buffer();
-    main_loop();
-    end_show();
 }

@@ -22,9 +22,7 @@ void reset_part_clock() { frame_clock.part_clock_ms = 0; }
 
 void part_noop() {}
 
-void frame_step() { frame_step_on(part_table); }
-
-void frame_step_on(const PartTable& table) {
+void frame_step(const PartTable& table) {
     read_music_order();
     advance_part_clock();
     const std::uint16_t slot = frame_clock.music_order < LAST_SLOT + 1 ? frame_clock.music_order : LAST_SLOT;

@@ -1,8 +1,8 @@
 // The part timeline: each main-loop step follows the player's order through
-// part_table, running the row's enter routine on the step the order changes
-// and its frame routine otherwise; and the two millisecond clocks the scenes
-// read, now_ms (since the timer was installed) and part_clock_ms (since the
-// scene's start).
+// a part table (the scenes' is part_table), running the row's enter routine
+// on the step the order changes and its frame routine otherwise; and the two
+// millisecond clocks the scenes read, now_ms (since the timer was installed)
+// and part_clock_ms (since the scene's start).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -15,7 +15,6 @@ struct PartSlot {
 
 constexpr std::uint16_t LAST_SLOT = 39;
 using PartTable = std::array<PartSlot, LAST_SLOT + 1>;
-extern const PartTable part_table;  // the scenes' rows
 
 struct FrameClock {
     std::uint16_t music_order = 0;
@@ -25,9 +24,7 @@ struct FrameClock {
 };
 extern FrameClock frame_clock;
 
-void frame_step();
-// One step on a given table; frame_step runs it on part_table.
-void frame_step_on(const PartTable& table);
+void frame_step(const PartTable& table);
 void read_music_order();
 std::uint32_t now_ms();
 void advance_part_clock();

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "intro/engine/transform.h"
+#include "intro/scenes/score.h"
 
 constexpr int FINALE_OBJECTS = 16;
-constexpr std::uint32_t FINALE_FADE_STEP = 280;  // in 16 ms units of the part clock
 extern std::array<ObjectInstance, FINALE_OBJECTS> finale_list;

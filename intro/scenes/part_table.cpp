@@ -1,5 +1,6 @@
 #include "intro/core/timeline.h"
 #include "intro/scenes/scenes.h"
+#include "intro/scenes/score.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ constexpr PartTable make_part_table() {
     rows(25, 29, part_noop, frame_cluster);
     rows(30, 30, enter_credits, frame_credits);
     rows(31, 36, part_noop, frame_credits);
-    rows(37, 37, enter_finale, frame_finale);
-    rows(38, 39, part_noop, frame_finale);
+    rows(FINALE_ORDER, FINALE_ORDER, enter_finale, frame_finale);
+    rows(FINALE_ORDER + 1, LAST_SLOT, part_noop, frame_finale);
     return t;
 }
 

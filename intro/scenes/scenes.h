@@ -1,5 +1,9 @@
-// The enter and frame routines of the six scenes, as part_table names them.
+// The enter and frame routines of the six scenes, and part_table, which
+// names them by the player's order.
 #pragma once
+#include "intro/core/timeline.h"
+
+extern const PartTable part_table;
 
 void enter_title();
 void frame_title_posterized();

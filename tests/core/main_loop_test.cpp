@@ -6,6 +6,7 @@
 #include "intro/display/present.h"
 #include "intro/engine/models.h"
 #include "intro/raster/light_map.h"
+#include "intro/scenes/scenes.h"
 #include "intro/player/player.h"
 #include "platform/pc.h"
 #include "tests/support/guest_machine.h"
@@ -38,7 +39,7 @@ struct MainLoopFixture : ::testing::Test {
     std::uint64_t run_until_escape_or(std::uint64_t stop_ms) {
         g.machine.schedule(stop_ms * 1'000'000, [] { throw LoopDidNotEnd{}; });
         try {
-            main_loop();
+            main_loop(part_table);
         } catch (const LoopDidNotEnd&) {
             return 0;
         }

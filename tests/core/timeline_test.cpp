@@ -38,7 +38,7 @@ struct TimelineFixture : ::testing::Test {
         calls.clear();
         for (int order : orders) {
             set_order(static_cast<std::uint8_t>(order));
-            frame_step_on(table);
+            frame_step(table);
         }
         return calls;
     }

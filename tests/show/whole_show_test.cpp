@@ -4,7 +4,7 @@
 
 #include "host/resident_player.h"
 #include "host/song.h"
-#include "intro/core/intro.h"
+#include "intro/show/show.h"
 #include "platform/machine.h"
 #include "tests/support/counted_new.h"
 
