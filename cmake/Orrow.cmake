@@ -1,16 +1,16 @@
 # orrow_library(<name> [DEPS <targets>...])
 # One library per folder, made of the folder's .cpp files; the targets it
-# links are the only ones its code may use.
+# links are the only ones its code may use. Its include path is the tree's
+# root, from which every project include is written, and whatever its DEPS
+# bring: a folder that does not link SDL2, libpng or libxmp cannot include
+# <SDL.h>. That the root's host/ headers stay out of intro/, setup/ and
+# platform/ is checked by scripts/check-layers.
 function(orrow_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(sources)
-    add_library(${name} STATIC ${sources})
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  else()
-    add_library(${name} INTERFACE)
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
-  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
 # orrow_test(<area> [LIBS <targets>...])
@@ -22,6 +22,7 @@ function(orrow_test area)
     return()
   endif()
   add_executable(test_${area} ${sources})
+  target_include_directories(test_${area} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(test_${area} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   # NO_PRETTY_VALUES: a test's name is its GoogleTest name, without the bytes
   # of its parameter behind it.
