@@ -21,11 +21,11 @@ void scan_out_text(const pc::Machine& machine, std::uint64_t refresh, IndexedIma
     const int cursor_column = machine.memory.read8(pc::BDA_CURSOR_POSITION);
     const int cursor_row = machine.memory.read8(pc::BDA_CURSOR_POSITION + 1);
     const std::uint8_t* cells = machine.memory.at(pc::TEXT_MEMORY);
-    image.width = TEXT_COLUMNS * FONT_WIDTH;
-    image.height = TEXT_ROWS * FONT_HEIGHT;
-    for (int row = 0; row < TEXT_ROWS; ++row) {
-        for (int column = 0; column < TEXT_COLUMNS; ++column) {
-            const std::uint8_t* cell = cells + 2 * (row * TEXT_COLUMNS + column);
+    image.width = pc::TEXT_COLUMNS * FONT_WIDTH;
+    image.height = pc::TEXT_ROWS * FONT_HEIGHT;
+    for (int row = 0; row < pc::TEXT_ROWS; ++row) {
+        for (int column = 0; column < pc::TEXT_COLUMNS; ++column) {
+            const std::uint8_t* cell = cells + 2 * (row * pc::TEXT_COLUMNS + column);
             const std::uint8_t attribute = cell[1];
             const std::uint8_t background = pc::ATTRIBUTE_TO_DAC[(attribute >> 4) & 0x07];
             const std::uint8_t foreground = (attribute & ATTRIBUTE_BLINK) && !blink_on

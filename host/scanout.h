@@ -12,8 +12,6 @@
 #include "host/screenshot.h"
 #include "platform/machine.h"
 
-constexpr int TEXT_COLUMNS = 80;
-constexpr int TEXT_ROWS = 25;
 // The cursor's scan lines in a 16-line cell, as the BIOS sets them for 03h.
 constexpr int CURSOR_FIRST_LINE = 13;
 constexpr int CURSOR_LAST_LINE = 14;

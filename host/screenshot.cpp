@@ -23,9 +23,9 @@ IndexedImage capture_graphics(const pc::Machine& machine) {
 std::string capture_text(const pc::Machine& machine) {
     std::string text;
     const std::uint8_t* cells = machine.memory.at(pc::TEXT_MEMORY);
-    for (int row = 0; row < 25; ++row) {
-        for (int column = 0; column < 80; ++column) {
-            text += pc::cp437_to_utf8(cells[(row * 80 + column) * 2]);
+    for (int row = 0; row < pc::TEXT_ROWS; ++row) {
+        for (int column = 0; column < pc::TEXT_COLUMNS; ++column) {
+            text += pc::cp437_to_utf8(cells[(row * pc::TEXT_COLUMNS + column) * 2]);
         }
         text += '\n';
     }

@@ -11,10 +11,11 @@ namespace pc {
 
 namespace {
 
-constexpr std::uint8_t TEXT_ROWS = 25;
-constexpr std::uint8_t TEXT_COLUMNS = 80;
 constexpr std::uint8_t BLANK = 0x20;
-constexpr std::uint8_t TELETYPE_SCROLL_ATTRIBUTE = 0x07;
+constexpr std::uint8_t DEFAULT_ATTRIBUTE = 0x07;  // what a mode set and the teletype's scroll fill with
+constexpr std::uint32_t GRAPHICS_BYTES = 0x10000;
+constexpr std::uint32_t TEXT_CELLS = 0x4000;   // B800:0000 to B800:7FFF, all eight pages
+constexpr std::uint8_t GRAPHICS_COLUMNS = 40;  // of 8-pixel characters across 320 pixels
 
 std::uint32_t cell(std::uint32_t row, std::uint32_t column) {
     return TEXT_MEMORY + 2u * (row * TEXT_COLUMNS + column);
@@ -53,7 +54,7 @@ void read_dac_block(Machine& m, Regs& regs) {
 
 void video_service(Machine& m, Regs& regs) {
     switch (regs.ah()) {
-    case 0x00: m.vga.set_mode(regs.al(), m.memory); break;
+    case 0x00: set_video_mode(m, regs.al()); break;
     case 0x02:
         if (regs.bh() < 8) {
             m.memory.write8(BDA_CURSOR_POSITION + 2u * regs.bh(), regs.dl());
@@ -109,10 +110,33 @@ void teletype(Machine& m, std::uint8_t byte) {
     }
     if (line_feed && ++row >= TEXT_ROWS) {
         row = TEXT_ROWS - 1;
-        if (text) scroll_up(m, 0, 0, TEXT_ROWS - 1, TEXT_COLUMNS - 1, 1, TELETYPE_SCROLL_ATTRIBUTE);
+        if (text) scroll_up(m, 0, 0, TEXT_ROWS - 1, TEXT_COLUMNS - 1, 1, DEFAULT_ATTRIBUTE);
     }
     m.memory.write8(BDA_CURSOR_POSITION, column);
     m.memory.write8(BDA_CURSOR_POSITION + 1, row);
+}
+
+void set_video_mode(Machine& m, std::uint8_t mode) {
+    const bool keep_memory = (mode & 0x80) != 0;
+    mode = static_cast<std::uint8_t>(mode & 0x7F);
+    if (mode != MODE_TEXT_80X25 && mode != MODE_GRAPHICS_320X200) return;
+    const bool graphics = mode == MODE_GRAPHICS_320X200;
+    m.vga.program_mode(mode);
+    if (!keep_memory) {
+        if (graphics) {
+            std::memset(m.memory.at(GRAPHICS_MEMORY), 0, GRAPHICS_BYTES);
+        } else {
+            for (std::uint32_t i = 0; i < TEXT_CELLS; ++i) {
+                m.memory.write8(TEXT_MEMORY + 2 * i, BLANK);
+                m.memory.write8(TEXT_MEMORY + 2 * i + 1, DEFAULT_ATTRIBUTE);
+            }
+        }
+        m.vga.note_video_write();
+    }
+    m.vga.load_dac(bios_palette(mode));
+    m.memory.write8(BDA_VIDEO_MODE, mode);
+    m.memory.write16(BDA_SCREEN_COLUMNS, graphics ? GRAPHICS_COLUMNS : TEXT_COLUMNS);
+    m.memory.write16(BDA_CURSOR_POSITION, 0);
 }
 
 void install_bios_video(Machine& m) {

@@ -167,7 +167,7 @@ void boot(Machine& machine) {
     install_bios_video(machine);
     install_dos(machine);
     install_multiplex(machine);
-    machine.vga.set_mode(MODE_TEXT_80X25, machine.memory);
+    set_video_mode(machine, MODE_TEXT_80X25);
 }
 
 }  // namespace pc

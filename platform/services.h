@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/vga.h"
+
 namespace pc {
 
 class Machine;
@@ -16,5 +18,12 @@ void install_multiplex(Machine& machine);      // INT 2Fh
 // Writes one byte at the cursor as the BIOS teletype does and echoes it to
 // the machine's text sink.
 void teletype(Machine& machine, std::uint8_t byte);
+
+// The mode set of INT 10h 00h, for 03h and 13h (others are not on this card):
+// programs the VGA, clears the mode's video memory unless bit 7 is set,
+// loads the mode's default palette and records the mode, its columns and the
+// cursor at home in the BIOS data area.
+void set_video_mode(Machine& machine, std::uint8_t mode);
+DacTable bios_palette(std::uint8_t mode);
 
 }  // namespace pc

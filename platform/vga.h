@@ -1,14 +1,13 @@
 // VGA: the DAC (write index 3C8h, data 3C9h, auto-increment after every
 // third byte; read index 3C7h), input status 3DAh (bit 3 vertical retrace),
 // CRTC index/data 3D4h/3D5h (register 9, maximum scan line), and the mode
-// set of text mode 03h and graphics mode 13h with each mode's BIOS palette.
+// its registers are programmed for: text mode 03h or graphics mode 13h. The
+// rest of a mode set (video memory, palette, data area) is the BIOS's.
 #pragma once
 #include <array>
 #include <cstdint>
 
 namespace pc {
-
-class Memory;
 
 constexpr std::uint16_t DAC_READ_INDEX_PORT = 0x3C7;
 constexpr std::uint16_t DAC_WRITE_INDEX_PORT = 0x3C8;
@@ -20,6 +19,9 @@ constexpr std::uint8_t STATUS_VERTICAL_RETRACE = 0x08;
 constexpr std::uint8_t MODE_TEXT_80X25 = 0x03;
 constexpr std::uint8_t MODE_GRAPHICS_320X200 = 0x13;
 constexpr std::uint8_t CRTC_MAX_SCAN_LINE = 9;
+// Text mode 03h: 80 × 25 cells of character and attribute at B800:0000.
+constexpr std::uint8_t TEXT_COLUMNS = 80;
+constexpr std::uint8_t TEXT_ROWS = 25;
 
 using DacTable = std::array<std::uint8_t, 768>;  // 256 × (r, g, b), 6-bit
 
@@ -30,10 +32,11 @@ constexpr std::array<std::uint8_t, 16> ATTRIBUTE_TO_DAC = {
 
 class Vga {
 public:
-    // BIOS mode set: clears the mode's video memory, loads its default palette,
-    // sets CRTC register 9 and records the mode in the BIOS data area.
-    void set_mode(std::uint8_t mode, Memory& memory);
+    // Programs the registers for mode 03h or 13h (CRTC register 9 among them).
+    void program_mode(std::uint8_t mode);
     std::uint8_t mode() const { return mode_; }
+    // Loads all 256 DAC entries at once and resets both DAC indices.
+    void load_dac(const DacTable& dac);
 
     void write_dac_index(std::uint8_t i) { write_index_ = i; write_component_ = 0; }
     void write_dac_data(std::uint8_t v);
@@ -51,8 +54,6 @@ public:
     void note_video_write() { ++video_writes_; }
     std::uint64_t video_writes() const { return video_writes_; }
     std::uint32_t dac_writes() const { return dac_writes_; }
-
-    static DacTable default_palette(std::uint8_t mode);
 
 private:
     DacTable dac_{};

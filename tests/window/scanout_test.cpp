@@ -8,6 +8,7 @@
 #include "host/font_cp437.h"
 #include "host/scanout.h"
 #include "host/sharp_scale.h"
+#include "platform/services.h"
 #include "tests/support/guest_machine.h"
 
 namespace {
@@ -32,7 +33,7 @@ void put_cell(pc::Machine& m, int row, int column, std::uint8_t code, std::uint8
 TEST(ScanOut, GraphicsGoThroughTheDacWidenedToEightBits) {
     GuestMachine guest;
     pc::Machine& m = guest.machine;
-    m.vga.set_mode(pc::MODE_GRAPHICS_320X200, m.memory);
+    pc::set_video_mode(m, pc::MODE_GRAPHICS_320X200);
     struct Case {
         int x, y;
         std::uint8_t index, r, g, b;
