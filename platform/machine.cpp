@@ -47,14 +47,12 @@ std::uint8_t Machine::in8(std::uint16_t port) {
     switch (port) {
     case KEYBOARD_DATA_PORT:
         // The main loop's heartbeat: the host paces here, then time moves a frame.
-        ++safe_points_;
         previous_was_status_read_ = false;
         if (heartbeat_hook_) heartbeat_hook_();
         clock.on_heartbeat();
         deliver_due();
         return keyboard.data();
     case INPUT_STATUS_PORT:
-        ++safe_points_;
         clock.on_status_read(previous_was_status_read_);
         previous_was_status_read_ = true;
         deliver_due();
@@ -80,7 +78,7 @@ void Machine::out8(std::uint16_t port, std::uint8_t value) {
     safe_point();
     switch (port) {
     case PIC_COMMAND_PORT: pic.write_command(value); break;
-    case PIT_CONTROL_PORT: pit.write_control(value, now_ns()); break;
+    case PIT_CONTROL_PORT: pit.write_control(value); break;
     case PIT_CHANNEL0_PORT: pit.write_data(value, now_ns()); break;
     case DAC_READ_INDEX_PORT: vga.read_dac_index(value); break;
     case DAC_WRITE_INDEX_PORT: vga.write_dac_index(value); break;
@@ -104,7 +102,6 @@ void Machine::enable_interrupts() {
 }
 
 void Machine::safe_point() {
-    ++safe_points_;
     previous_was_status_read_ = false;
     clock.on_safe_point();
     deliver_due();

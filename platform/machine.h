@@ -72,7 +72,6 @@ public:
     void set_text_sink(std::function<void(std::string_view)> sink) { text_sink_ = std::move(sink); }
     void emit_text(std::string_view utf8) { if (text_sink_) text_sink_(utf8); }
     std::uint64_t now_ns() { return clock.now_ns(); }
-    std::uint64_t safe_points() const { return safe_points_; }
     // Accesses of each I/O port (ISA decodes ten address bits), for the
     // front-ends' statistics and the tests.
     static constexpr std::uint16_t PORT_COUNT_MASK = 0x3FF;
@@ -98,7 +97,6 @@ private:
     std::function<void(std::string_view)> text_sink_;
     bool interrupts_enabled_ = true;
     bool running_events_ = false;
-    std::uint64_t safe_points_ = 0;
     bool previous_was_status_read_ = false;
     std::array<std::uint64_t, PORT_COUNT_MASK + 1> port_reads_{};
     std::array<std::uint64_t, PORT_COUNT_MASK + 1> port_writes_{};

@@ -11,8 +11,7 @@ std::uint64_t Pit::cycles_at(std::uint64_t ns) {
     return ns / NS_PER_SECOND * PIT_INPUT_HZ + ns % NS_PER_SECOND * PIT_INPUT_HZ / NS_PER_SECOND;
 }
 
-void Pit::write_control(std::uint8_t value, std::uint64_t) {
-    ++writes_;
+void Pit::write_control(std::uint8_t value) {
     last_control_ = value;
     const bool channel0 = (value >> 6) == 0;
     const bool low_then_high = ((value >> 4) & 3u) == 3u;
@@ -23,7 +22,6 @@ void Pit::write_control(std::uint8_t value, std::uint64_t) {
 }
 
 void Pit::write_data(std::uint8_t value, std::uint64_t now_ns) {
-    ++writes_;
     if (!armed_) return;
     if (!expect_high_) {
         low_ = value;

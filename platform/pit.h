@@ -15,7 +15,7 @@ class Pit {
 public:
     // Control word 34h (and any channel 0 access mode "low then high") arms
     // the two-byte divisor load; the new rate starts when the high byte lands.
-    void write_control(std::uint8_t value, std::uint64_t now_ns);
+    void write_control(std::uint8_t value);
     void write_data(std::uint8_t value, std::uint64_t now_ns);
     std::uint32_t divisor() const { return divisor_; }  // 1 … 65536
     // Number of IRQ 0 periods that have ended by now and were not yet taken.
@@ -24,7 +24,6 @@ public:
     void take_tick();
     // Time at which the next tick falls due.
     std::uint64_t next_tick_ns() const;
-    std::uint32_t programming_writes() const { return writes_; }
     std::uint8_t last_control() const { return last_control_; }
 
 private:
@@ -35,7 +34,6 @@ private:
     bool armed_ = false;
     std::uint8_t low_ = 0;
     std::uint8_t last_control_ = 0;
-    std::uint32_t writes_ = 0;
 };
 
 }  // namespace pc

@@ -1,5 +1,5 @@
-// The intro's own texts outside the crash report, as DOS strings: line ends
-// are 0Ah 0Dh and a '$' closes each text.
+// The intro's own texts, as DOS strings: line ends are 0Ah 0Dh and a '$'
+// closes each text.
 #pragma once
 #include <cstdint>
 

@@ -9,7 +9,6 @@ void install_fault_handlers() {
         fault_vectors.saved_fault_vectors[static_cast<std::size_t>(n)] =
             dos::get_vector(static_cast<std::uint8_t>(n));
     }
-    // Not built yet: the crash report's handlers go on the vectors here.
 }
 
 void restore_fault_vectors() {

@@ -1,6 +1,5 @@
-// The eight CPU event vectors (0–7) while the intro runs. The crash report
-// that will stand on them is not built yet: for now the vectors found at
-// start-up are kept and put back at shutdown, and nothing of ours is installed.
+// The eight CPU event vectors (0–7) while the intro runs: the vectors found
+// at start-up are kept and put back at shutdown.
 #pragma once
 #include <array>
 

@@ -39,8 +39,3 @@ constexpr std::int16_t low16s(std::uint32_t v) { return static_cast<std::int16_t
 
 // The part clock as the thresholds compare it: a signed 32-bit number.
 inline std::int32_t part_clock_signed() { return static_cast<std::int32_t>(frame_clock.part_clock_ms); }
-
-// Wrapping 32-bit difference t − c, for the stage clocks.
-constexpr std::uint32_t since(std::uint32_t t, std::uint32_t c) { return t - c; }
-// Arithmetic shift of a 32-bit value read as signed.
-constexpr std::int32_t sar32(std::uint32_t v, int shift) { return static_cast<std::int32_t>(v) >> shift; }

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Divisors, PitRate,
 
 TEST(Pit, NextTickTimeIsTheFirstNanosecondTheTickIsDue) {
     Pit pit;
-    pit.write_control(0x34, 0);
+    pit.write_control(0x34);
     pit.write_data(0xA4, 0);
     pit.write_data(0x12, 0);
     for (int i = 0; i < 300; ++i) {
