@@ -11,6 +11,7 @@
 #include "intro/engine/visible_faces.h"
 #include "intro/raster/light_map.h"
 #include "tests/engine/fixture_models.h"
+#include "tests/support/intro_state.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ struct Scene {
 void BM_render_objects(benchmark::State& state) {
     std::mt19937 random(2);
     for (auto& e : light_map) e = static_cast<std::uint8_t>(random() % 63);
-    engine_settings = EngineSettings{};
+    reset_intro_state();
     static Scene scene;
     std::uint16_t angle = 0;
     std::int64_t drawn_faces = 0;

@@ -25,7 +25,7 @@ void render_show_list(benchmark::State& state, Pose pose) {
     state.counters["vertices"] = work_area.vertex_count;
     state.counters["faces"] = work_area.face_count;
     state.counters["drawn"] = static_cast<double>(drawn) / static_cast<double>(state.iterations());
-    engine_settings = EngineSettings{};
+    reset_intro_state();
 }
 
 void BM_render_formation(benchmark::State& s) { render_show_list(s, bench::pose_formation); }

@@ -18,6 +18,7 @@
 #include "intro/scenes/formation.h"
 #include "intro/scenes/ripple.h"
 #include "intro/scenes/title.h"
+#include "tests/support/intro_state.h"
 
 namespace bench {
 
@@ -38,7 +39,7 @@ struct ShowList {
 
 // The title body at now_ms n, as frame_title_* leave it.
 inline ShowList pose_title(std::uint32_t n) {
-    engine_settings = EngineSettings{};
+    reset_intro_state();
     engine_settings.morph_clock = static_cast<std::uint16_t>((n >> 2) & 255);
     title_list[0].angle_y = static_cast<std::uint16_t>((n >> 3) & 2046);
     return {title_list.data(), 1};
@@ -46,7 +47,7 @@ inline ShowList pose_title(std::uint32_t n) {
 
 // The formation at part clock t: the key-framed paths and the morph clock.
 inline ShowList pose_formation(std::uint32_t t) {
-    engine_settings = EngineSettings{};
+    reset_intro_state();
     engine_settings.morph_clock = static_cast<std::uint16_t>(t >> 1);
     engine_settings.key_time = t + (t >> 1) - (t >> 3);
     interpolate_keys(formation_list.data(), FORMATION_OBJECTS, formation_keys.data());
@@ -56,7 +57,7 @@ inline ShowList pose_formation(std::uint32_t t) {
 // The cluster at part clock t, centred, the small cubes on their rest
 // positions pushed out by the pulse, turning in orbit mode.
 inline ShowList pose_cluster(std::uint32_t t) {
-    engine_settings = EngineSettings{};
+    reset_intro_state();
     engine_settings.orbit_mode = 1;
     const auto a = static_cast<std::uint16_t>((t & 0xFFFF) >> 1);
     const auto p = static_cast<std::uint16_t>(a + (a >> 2));
@@ -83,7 +84,7 @@ inline ShowList pose_cluster(std::uint32_t t) {
 
 // The centre-piece and its flat satellite tumbling, d ms into the tumble.
 inline ShowList pose_ripple(std::uint32_t d) {
-    engine_settings = EngineSettings{};
+    reset_intro_state();
     for (ObjectInstance& o : ripple_list) o.x = o.y = 0;
     ripple_list[1].angle_z = static_cast<std::uint16_t>(d & 2046);
     ripple_list[0].angle_x = ripple_list[0].angle_y = static_cast<std::uint16_t>((d >> 2) & 2046);
@@ -126,10 +127,10 @@ inline const ShowTriangles& show_triangles() {
         for (std::uint32_t t : FORMATION_TIMES) record(pose_formation(t));
         for (std::uint32_t t : {6'000u, 14'000u}) record(pose_cluster(t));
         for (std::uint32_t d = 0; d < 8'000; d += 500) record(pose_ripple(d));
-        engine_settings = EngineSettings{};
+        reset_intro_state();
         record({plate_list.data(), 1});
         record({credit_list_1.data(), 1});
-        engine_settings = EngineSettings{};
+        reset_intro_state();
         return s;
     }();
     return recorded;

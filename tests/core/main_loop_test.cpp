@@ -10,6 +10,7 @@
 #include "intro/player/player.h"
 #include "platform/pc.h"
 #include "tests/support/guest_machine.h"
+#include "tests/support/intro_state.h"
 
 namespace {
 
@@ -24,10 +25,7 @@ struct MainLoopFixture : ::testing::Test {
         build_light_map();
     }
     void SetUp() override {
-        frame_clock = FrameClock{};
-        timer_state = TimerState{};
-        player_binding = PlayerBinding{};
-        display_state = DisplayState{};
+        reset_intro_state();
         set_video_mode(0x13);
     }
     void keys_at(std::uint64_t t_ms, std::vector<std::uint8_t> codes) {

@@ -7,6 +7,7 @@
 #include "intro/core/timer.h"
 #include "intro/player/player.h"
 #include "tests/support/guest_machine.h"
+#include "tests/support/intro_state.h"
 
 namespace {
 
@@ -27,10 +28,11 @@ struct TimelineFixture : ::testing::Test {
     GuestMachine g;
     const pc::FarPtr block{0x0000, 0x5000};
 
-    void SetUp() override {
+    void SetUp() override { start_bound(); }
+    // A clean intro whose player block is set.
+    void start_bound() {
         calls.clear();
-        frame_clock = FrameClock{};
-        timer_state = TimerState{};
+        reset_intro_state();
         player_binding = PlayerBinding{block, true};
     }
     void set_order(std::uint8_t order) { g.machine.memory.write8(block.linear(), order); }
@@ -62,13 +64,13 @@ TEST_F(TimelineFixture, OrderDispatch) {
         {"a constant order never enters again", {0, 9, 9, 9, 9}, {"frame 0", "enter 9", "frame 9", "frame 9", "frame 9"}},
     };
     for (const Case& c : cases) {
-        frame_clock = FrameClock{};
+        start_bound();
         EXPECT_EQ(steps(c.orders), c.expected) << c.what;
     }
 }
 
 TEST_F(TimelineFixture, OrdersReadWhileNoPlayerBlockAreZero) {
-    player_binding = PlayerBinding{};
+    reset_intro_state();  // no player block
     set_order(7);
     EXPECT_EQ(steps({7, 7}), (Calls{"frame 0", "frame 0"}));
 }

@@ -4,6 +4,7 @@
 #include "intro/player/player.h"
 #include "platform/pc.h"
 #include "tests/support/guest_machine.h"
+#include "tests/support/intro_state.h"
 
 namespace {
 
@@ -17,8 +18,7 @@ struct TimerFixture : ::testing::Test {
     pc::FarPtr counting_handler{};
 
     void SetUp() override {
-        timer_state = TimerState{};
-        player_binding = PlayerBinding{};
+        reset_intro_state();
         pc::Machine& m = g.machine;
         bios_handler = m.memory.vector(0x08);
         counting_handler = m.register_routine([this, &m](pc::Regs&, std::uint16_t) {
@@ -95,8 +95,7 @@ TEST_F(TimerFixture, DeliveredTicksAdvanceTheCountAtAbout250Hz) {
 
 TEST(TimerRemoval, TimeOfDayRunsAt18HzAgainWithTheBiosHandler) {
     GuestMachine g;
-    timer_state = TimerState{};
-    player_binding = PlayerBinding{};
+    reset_intro_state();
     pc::Machine& m = g.machine;
     const pc::FarPtr bios = m.memory.vector(0x08);
     timer_install();

@@ -3,6 +3,7 @@
 #include "intro/display/palette.h"
 #include "intro/display/present.h"
 #include "tests/support/guest_machine.h"
+#include "tests/support/intro_state.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ Palette ramp_palette() {
 struct PaletteFixture : ::testing::Test {
     GuestMachine g;
     void SetUp() override {
-        display_state = DisplayState{};
+        reset_intro_state();
         set_video_mode(0x13);
     }
     const pc::DacTable& dac() const { return g.machine.vga.dac(); }

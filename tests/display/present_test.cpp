@@ -4,6 +4,7 @@
 
 #include "intro/display/present.h"
 #include "tests/support/guest_machine.h"
+#include "tests/support/intro_state.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ struct PresentFixture : ::testing::Test {
     std::uint8_t* screen = nullptr;
 
     void SetUp() override {
-        display_state = DisplayState{};
+        reset_intro_state();
         set_video_mode(0x13);
         screen = g.machine.memory.at(pc::GRAPHICS_MEMORY);
         // Every back-buffer row y holds the value y, so a shown row tells its source.

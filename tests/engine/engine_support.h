@@ -1,5 +1,5 @@
-// A clean engine for each test: settings at their start values, an empty
-// work area and visible list, and a fixture block of models.
+// A clean intro for each engine test (settings at their start values, an
+// empty work area and visible list), and a fixture block of models.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,15 +9,14 @@
 #include "intro/engine/transform.h"
 #include "intro/engine/visible_faces.h"
 #include "tests/engine/fixture_models.h"
+#include "tests/support/intro_state.h"
 
 namespace engine_test {
 
 class EngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine_settings = EngineSettings{};
-        reset_work_area();
-        visible_list.count = 0;
+        reset_intro_state();
     }
 
     // Transforms one instance of m into an empty work area.

@@ -9,6 +9,7 @@
 #include "host/resident_player.h"
 #include "intro/player/player.h"
 #include "tests/support/guest_machine.h"
+#include "tests/support/intro_state.h"
 #include "tests/support/mod_builder.h"
 #include "tests/support/run_program.h"
 
@@ -75,7 +76,7 @@ TEST(ModuleSong, TicksAreTrackerTicksAndTheWarmUpTakesTwentyFiveOfThem) {
     auto song = load(path);
     ASSERT_TRUE(song);
     GuestMachine g;
-    player_binding = PlayerBinding{};
+    reset_intro_state();
     ResidentPlayer player(g.machine, *song);
     player.make_resident();
     ASSERT_EQ(player_find(), 1);

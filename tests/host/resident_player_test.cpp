@@ -5,6 +5,7 @@
 #include "intro/player/player.h"
 #include "platform/pc.h"
 #include "tests/support/guest_machine.h"
+#include "tests/support/intro_state.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ struct PlayerFixture : ::testing::Test {
     GuestMachine g;
     TimingSong song{4800};
     ResidentPlayer player{g.machine, song};
-    void SetUp() override { player_binding = PlayerBinding{}; }
+    void SetUp() override { reset_intro_state(); }
     std::uint32_t block_ticks() const { return g.machine.memory.read32(player.block().linear() + 0x125); }
     std::uint8_t block_order() const { return g.machine.memory.read8(player.block().linear()); }
 };

@@ -14,9 +14,19 @@ namespace {
 
 constexpr std::uint16_t texel(int whole) { return static_cast<std::uint16_t>(whole * 256); }
 
-TEST(LightMapFill, ConstantCoordinatesGiveOneEntryEverywhere) {
-    fill_light_map_fixture();
-    clear_to_background();
+// Each test starts on the fixture light map with the back buffer cleared to
+// the background.
+template <typename Base>
+class OnLightMap : public Base {
+  protected:
+    void SetUp() override {
+        fill_light_map_fixture();
+        clear_to_background();
+    }
+};
+using LightMapFill = OnLightMap<::testing::Test>;
+
+TEST_F(LightMapFill, ConstantCoordinatesGiveOneEntryEverywhere) {
     TriangleBlock t = block_of({{{30, 20, texel(128), texel(112)},
                                  {250, 70, texel(128), texel(112)},
                                  {120, 170, texel(128), texel(112)}}},
@@ -32,9 +42,7 @@ TEST(LightMapFill, ConstantCoordinatesGiveOneEntryEverywhere) {
     EXPECT_GT(drawn, 10'000);
 }
 
-TEST(LightMapFill, SpanCoordinatesWrapAtColumnAndRow256) {
-    fill_light_map_fixture();
-    clear_to_background();
+TEST_F(LightMapFill, SpanCoordinatesWrapAtColumnAndRow256) {
     // Flat top, 10 pixels wide: u 250 → 260 (through 255, 0) and v 251 →
     // 261, both the shorter way round, one texel a pixel.
     TriangleBlock t = block_of({{{100, 40, texel(250), texel(251)},
@@ -44,9 +52,7 @@ TEST(LightMapFill, SpanCoordinatesWrapAtColumnAndRow256) {
     for (int k = 0; k <= 10; ++k) EXPECT_EQ(pixel(100 + k, 40), light_entry(250 + k, 251 + k)) << k;
 }
 
-TEST(LightMapFill, LongEdgeCoordinatesStepPerRowAndWrap) {
-    fill_light_map_fixture();
-    clear_to_background();
+TEST_F(LightMapFill, LongEdgeCoordinatesStepPerRowAndWrap) {
     // Long edge straight down column 100 over 11 rows, u from 250 to 5:
     // the row step is +256 and the first pixel of each row reads 250, …, 4.
     TriangleBlock t = block_of({{{100, 50, texel(250), 0}, {160, 55, texel(30), 0}, {100, 61, texel(5), 0}}});
@@ -54,9 +60,7 @@ TEST(LightMapFill, LongEdgeCoordinatesStepPerRowAndWrap) {
     for (int i = 0; i < 11; ++i) EXPECT_EQ(pixel(100, 50 + i), light_entry(250 + i, 0)) << i;
 }
 
-TEST(LightMapFill, TheGradientIsTheMiddleRowsOnEveryRow) {
-    fill_light_map_fixture();
-    clear_to_background();
+TEST_F(LightMapFill, TheGradientIsTheMiddleRowsOnEveryRow) {
     // The long edge crosses row 70 at column 50 with u = 0; the middle corner
     // lies 100 pixels right with u = 100: one texel a pixel on every row.
     TriangleBlock t = block_of({{{50, 20, 0, 0}, {150, 70, texel(100), 0}, {50, 120, 0, 0}}});
@@ -78,12 +82,10 @@ struct ClipCase {
     int shift;
 };
 
-class ClippedSpan : public ::testing::TestWithParam<ClipCase> {};
+class ClippedSpan : public OnLightMap<::testing::TestWithParam<ClipCase>> {};
 
 TEST_P(ClippedSpan, StartsWithTheCoordinatesOfTheUnclippedSpan) {
     const ClipCase& c = GetParam();
-    fill_light_map_fixture();
-    clear_to_background();
     TriangleBlock whole = block_of(c.corners);
     fill_lightmap_triangle(whole);
     const FrameBuffer unclipped = back_buffer;
@@ -124,12 +126,10 @@ struct FullSpanCase {
     Columns next_row;  // where the following row's pixels lie
 };
 
-class FullWidthSpan : public ::testing::TestWithParam<FullSpanCase> {};
+class FullWidthSpan : public OnLightMap<::testing::TestWithParam<FullSpanCase>> {};
 
 TEST_P(FullWidthSpan, WritesItsPixelsFromTheLongEdge) {
     const FullSpanCase& c = GetParam();
-    fill_light_map_fixture();
-    clear_to_background();
     TriangleBlock t = block_of(c.corners);
     fill_lightmap_triangle(t);
     EXPECT_EQ(written_run(c.row), (Columns{0, 319}));
@@ -145,8 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         FullSpanCase{"left", {{{319, 20, 0, 0}, {0, 60, 31'900, 0}, {319, 100, 0, 0}}}, 60, -1, 319, {7, 319}}),
     case_name);
 
-TEST(LightMapSpan, OnePixelSpansInBothDirections) {
-    fill_light_map_fixture();
+TEST_F(LightMapFill, OnePixelSpansInBothDirections) {
     for (int direction : {+1, -1}) {
         clear_to_background();
         // Pointed top at (160, 40); the long edge lies on the side the spans

@@ -19,6 +19,7 @@
 #include "intro/scenes/scenes.h"
 #include "intro/scenes/title.h"
 #include "tests/support/guest_machine.h"
+#include "tests/support/intro_state.h"
 
 namespace {
 
@@ -30,10 +31,7 @@ struct SceneFixture : ::testing::Test {
         build_light_map();
     }
     void SetUp() override {
-        engine_settings = EngineSettings{};
-        frame_clock = FrameClock{};
-        timer_state = TimerState{};
-        display_state = DisplayState{};
+        reset_intro_state();
         set_video_mode(0x13);
     }
     // The part clock at t, with no time passing at the routine's own advance.
