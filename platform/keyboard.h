@@ -6,13 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace pc {
+#include "platform/ports.h"
 
-constexpr std::uint16_t KEYBOARD_DATA_PORT = 0x60;
-constexpr std::uint8_t SCAN_ESCAPE = 0x01;
-constexpr std::uint8_t SCAN_PRINT_SCREEN = 0x37;  // after an E0 prefix
-constexpr std::uint8_t SCAN_EXTENDED = 0xE0;
-constexpr std::uint8_t SCAN_BREAK = 0x80;
+namespace pc {
 
 class KeyboardController {
 public:

@@ -4,10 +4,10 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/ports.h"
+
 namespace pc {
 
-constexpr std::uint16_t PIC_COMMAND_PORT = 0x20;
-constexpr std::uint8_t PIC_EOI = 0x20;
 constexpr std::uint8_t IRQ_TIMER = 0;
 constexpr std::uint8_t IRQ_KEYBOARD = 1;
 constexpr std::uint8_t PIC_VECTOR_BASE = 0x08;

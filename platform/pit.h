@@ -5,11 +5,11 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/ports.h"
+
 namespace pc {
 
 constexpr std::uint32_t PIT_INPUT_HZ = 1'193'182;
-constexpr std::uint16_t PIT_CONTROL_PORT = 0x43;
-constexpr std::uint16_t PIT_CHANNEL0_PORT = 0x40;
 
 class Pit {
 public:

@@ -7,15 +7,10 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/ports.h"
+
 namespace pc {
 
-constexpr std::uint16_t DAC_READ_INDEX_PORT = 0x3C7;
-constexpr std::uint16_t DAC_WRITE_INDEX_PORT = 0x3C8;
-constexpr std::uint16_t DAC_DATA_PORT = 0x3C9;
-constexpr std::uint16_t CRTC_INDEX_PORT = 0x3D4;
-constexpr std::uint16_t CRTC_DATA_PORT = 0x3D5;
-constexpr std::uint16_t INPUT_STATUS_PORT = 0x3DA;
-constexpr std::uint8_t STATUS_VERTICAL_RETRACE = 0x08;
 constexpr std::uint8_t MODE_TEXT_80X25 = 0x03;
 constexpr std::uint8_t MODE_GRAPHICS_320X200 = 0x13;
 constexpr std::uint8_t CRTC_MAX_SCAN_LINE = 9;

@@ -10,12 +10,11 @@
 #include "intro/raster/light_map.h"
 #include "platform/dos_calls.h"
 #include "platform/pc.h"
+#include "platform/ports.h"
 
 namespace {
 
 constexpr std::uint8_t YELLOW_ON_BLACK = 0x0E;
-constexpr std::uint16_t KEYBOARD_DATA = 0x60;
-constexpr std::uint8_t SCAN_ESCAPE = 0x01;
 
 }  // namespace
 
@@ -64,7 +63,7 @@ void main_loop(const PartTable& table) {
     // its make code is still there after the frame step.
     do {
         frame_step(table);
-    } while (pc::in8(KEYBOARD_DATA) != SCAN_ESCAPE);
+    } while (pc::in8(pc::KEYBOARD_DATA_PORT) != pc::SCAN_ESCAPE);
 }
 
 void shut_down() {

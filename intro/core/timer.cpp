@@ -3,6 +3,7 @@
 #include "intro/player/player.h"
 #include "platform/dos_calls.h"
 #include "platform/pc.h"
+#include "platform/ports.h"
 
 TimerState timer_state;
 
@@ -12,11 +13,11 @@ constexpr std::uint8_t PIT_CHANNEL0_RATE_GENERATOR = 0x34;  // ch 0, lo/hi, mode
 constexpr std::uint32_t PREVIOUS_DIVISOR = 65536;
 
 void program_pit(std::uint16_t divisor) {
-    pc::out8(0x43, PIT_CHANNEL0_RATE_GENERATOR);
+    pc::out8(pc::PIT_CONTROL_PORT, PIT_CHANNEL0_RATE_GENERATOR);
     pc::io_delay();
-    pc::out8(0x40, static_cast<std::uint8_t>(divisor & 0xFF));
+    pc::out8(pc::PIT_CHANNEL0_PORT, static_cast<std::uint8_t>(divisor & 0xFF));
     pc::io_delay();
-    pc::out8(0x40, static_cast<std::uint8_t>(divisor >> 8));
+    pc::out8(pc::PIT_CHANNEL0_PORT, static_cast<std::uint8_t>(divisor >> 8));
 }
 
 }  // namespace
@@ -46,7 +47,7 @@ void timer_interrupt() {
         pc::Regs r;
         pc::intr(CHAIN_VECTOR, r);  // the previous handler acknowledges the PIC itself
     } else {
-        pc::out8(0x20, 0x20);
+        pc::out8(pc::PIC_COMMAND_PORT, pc::PIC_EOI);
     }
     if (timer_state.poll_count >= PLAYER_POLL_TICKS) {
         player_poll();

@@ -6,13 +6,9 @@
 #include "intro/assets/assets.h"
 #include "intro/display/present.h"
 #include "platform/pc.h"
+#include "platform/ports.h"
 
 namespace {
-
-constexpr std::uint16_t DAC_WRITE_INDEX = 0x3C8;
-constexpr std::uint16_t DAC_DATA = 0x3C9;
-constexpr std::uint16_t INPUT_STATUS = 0x3DA;
-constexpr std::uint8_t VERTICAL_RETRACE = 0x08;
 
 Palette to_palette(const std::uint8_t (&data)[768]) {
     Palette p{};
@@ -22,9 +18,9 @@ Palette to_palette(const std::uint8_t (&data)[768]) {
 
 template <typename Component>
 void upload_all(const Palette& palette, int count, Component component) {
-    pc::out8(DAC_WRITE_INDEX, 0);
+    pc::out8(pc::DAC_WRITE_INDEX_PORT, 0);
     for (int i = 0; i < count * 3; ++i) {
-        pc::out8(DAC_DATA, component(palette.rgb[static_cast<std::size_t>(i)]));
+        pc::out8(pc::DAC_DATA_PORT, component(palette.rgb[i]));
     }
 }
 
@@ -51,12 +47,12 @@ void upload_palette_darkened(const Palette& palette, int offset) {
 }
 
 void wait_retrace_start() {
-    while ((pc::in8(INPUT_STATUS) & VERTICAL_RETRACE) == 0) {
+    while ((pc::in8(pc::INPUT_STATUS_PORT) & pc::STATUS_VERTICAL_RETRACE) == 0) {
     }
 }
 
 void wait_retrace_end() {
-    while ((pc::in8(INPUT_STATUS) & VERTICAL_RETRACE) != 0) {
+    while ((pc::in8(pc::INPUT_STATUS_PORT) & pc::STATUS_VERTICAL_RETRACE) != 0) {
     }
 }
 

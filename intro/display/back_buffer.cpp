@@ -1,3 +1,0 @@
-#include "intro/display/back_buffer.h"
-
-alignas(64) FrameBuffer back_buffer;

@@ -1,3 +1,0 @@
-#include "intro/engine/settings.h"
-
-EngineSettings engine_settings;
