@@ -6,7 +6,7 @@ FaultVectors fault_vectors;
 
 void install_fault_handlers() {
     for (int n = 0; n < FAULT_VECTOR_COUNT; ++n) {
-        fault_vectors.saved_fault_vectors[static_cast<std::size_t>(n)] =
+        fault_vectors.saved_fault_vectors[n] =
             dos::get_vector(static_cast<std::uint8_t>(n));
     }
 }
@@ -14,6 +14,6 @@ void install_fault_handlers() {
 void restore_fault_vectors() {
     for (int n = 0; n < FAULT_VECTOR_COUNT; ++n) {
         dos::set_vector(static_cast<std::uint8_t>(n),
-                        fault_vectors.saved_fault_vectors[static_cast<std::size_t>(n)]);
+                        fault_vectors.saved_fault_vectors[n]);
     }
 }

@@ -40,3 +40,10 @@ void present_wipe() {
     }
     draw_border_lines(screen);
 }
+
+void set_video_mode(std::uint8_t mode) {
+    pc::Regs r;
+    r.set_ah(0x00);
+    r.set_al(mode);
+    pc::intr(0x10, r);
+}

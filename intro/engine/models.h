@@ -72,7 +72,7 @@ constexpr std::array<Model, MODEL_COUNT> model_table{{
 }};
 
 // Model n, 1–16, as the show numbers them.
-constexpr const Model& model(int number) { return model_table[static_cast<std::size_t>(number - 1)]; }
+constexpr const Model& model(int number) { return model_table[number - 1]; }
 
 // The block every table offset refers to.
 extern std::uint8_t* model_block;

@@ -23,18 +23,19 @@ Matrix rotation(std::uint16_t angle_x, std::uint16_t angle_y, std::uint16_t angl
     const std::int64_t sa = sine_of(angle_x), ca = cosine_of(angle_x);
     const std::int64_t sb = sine_of(angle_y), cb = cosine_of(angle_y);
     const std::int64_t sc = sine_of(angle_z), cc = cosine_of(angle_z);
-    const auto d15 = [](std::int64_t p) { return wrap32(trunc_div(p, std::int64_t{1} << 15)); };
-    const auto d30 = [](std::int64_t p) { return wrap32(trunc_div(p, std::int64_t{1} << 30)); };
+    // A product of two or of three of them, back to 15 fraction bits.
+    const auto of_two = [](std::int64_t p) { return wrap32(trunc_div(p, std::int64_t{1} << 15)); };
+    const auto of_three = [](std::int64_t p) { return wrap32(trunc_div(p, std::int64_t{1} << 30)); };
     Matrix m{};
-    m.xx = d15(cb * cc);
-    m.xy = d15(sc * cb);
+    m.xx = of_two(cb * cc);
+    m.xy = of_two(sc * cb);
     m.xz = static_cast<std::int32_t>(sb);
-    m.yx = -(d30(sa * sb * cc) + d15(sc * ca));
-    m.yy = d15(ca * cc) - d30(sc * sa * sb);
-    m.yz = d15(cb * sa);
-    m.zx = d15(sc * sa) - d30(sb * ca * cc);
-    m.zy = -(d30(sc * sb * ca) + d15(sa * cc));
-    m.zz = d15(cb * ca);
+    m.yx = -(of_three(sa * sb * cc) + of_two(sc * ca));
+    m.yy = of_two(ca * cc) - of_three(sc * sa * sb);
+    m.yz = of_two(cb * sa);
+    m.zx = of_two(sc * sa) - of_three(sb * ca * cc);
+    m.zy = -(of_three(sc * sb * ca) + of_two(sa * cc));
+    m.zz = of_two(cb * ca);
     return m;
 }
 

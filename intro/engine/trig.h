@@ -47,11 +47,11 @@ constexpr std::array<std::int16_t, SINE_ENTRIES> make_sine_table() {
     for (int i = 0; i < SINE_PERIOD; ++i) {
         const auto s = static_cast<float>(trig_detail::series_sin(static_cast<double>(theta)));
         const int value = trig_detail::floor_to_int(32768.0f * s);
-        table[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(value > 32767 ? 32767 : value);
+        table[i] = static_cast<std::int16_t>(value > 32767 ? 32767 : value);
         theta += step;
     }
     for (int i = SINE_PERIOD; i < SINE_ENTRIES; ++i)
-        table[static_cast<std::size_t>(i)] = table[static_cast<std::size_t>(i - SINE_PERIOD)];
+        table[i] = table[i - SINE_PERIOD];
     return table;
 }
 constexpr std::array<std::int16_t, SINE_ENTRIES> sine_table = make_sine_table();
@@ -70,14 +70,14 @@ constexpr int ARCSINE_RANGE = 256;
 constexpr std::array<std::int16_t, 2 * ARCSINE_RANGE + 1> make_arcsine_table() {
     std::array<double, ARCSINE_RANGE> boundary{};
     for (int t = 1; t <= ARCSINE_RANGE; ++t)
-        boundary[static_cast<std::size_t>(t - 1)] =
+        boundary[t - 1] =
             256.0 * trig_detail::series_sin(trig_detail::PI * (t - 0.5) / 512.0);
     std::array<std::int16_t, 2 * ARCSINE_RANGE + 1> table{};
     int below = 0;
     for (int n = 0; n <= ARCSINE_RANGE; ++n) {
-        while (below < ARCSINE_RANGE && boundary[static_cast<std::size_t>(below)] < n) ++below;
-        table[static_cast<std::size_t>(ARCSINE_RANGE + n)] = static_cast<std::int16_t>(below);
-        table[static_cast<std::size_t>(ARCSINE_RANGE - n)] = static_cast<std::int16_t>(-below);
+        while (below < ARCSINE_RANGE && boundary[below] < n) ++below;
+        table[ARCSINE_RANGE + n] = static_cast<std::int16_t>(below);
+        table[ARCSINE_RANGE - n] = static_cast<std::int16_t>(-below);
     }
     return table;
 }
@@ -87,5 +87,5 @@ constexpr std::array<std::int16_t, 2 * ARCSINE_RANGE + 1> arcsine_table = make_a
 // the nearest end.
 constexpr std::int16_t arcsine(std::int32_t n) {
     const std::int32_t clamped = n < -ARCSINE_RANGE ? -ARCSINE_RANGE : n > ARCSINE_RANGE ? ARCSINE_RANGE : n;
-    return arcsine_table[static_cast<std::size_t>(clamped + ARCSINE_RANGE)];
+    return arcsine_table[clamped + ARCSINE_RANGE];
 }

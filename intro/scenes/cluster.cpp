@@ -13,8 +13,8 @@ namespace {
 constexpr ObjectInstance small_cube = place(14, DRAW_BUMP, 0, 0, 0, 0, 0, 0);
 
 // Pushes a coordinate away from the centre; a zero coordinate stays.
-constexpr std::int16_t pushed(std::int16_t c, std::int16_t w) {
-    return c > 0 ? static_cast<std::int16_t>(c + w) : c < 0 ? static_cast<std::int16_t>(c - w) : c;
+constexpr std::int16_t pushed(std::int16_t c, std::int16_t push) {
+    return c > 0 ? static_cast<std::int16_t>(c + push) : c < 0 ? static_cast<std::int16_t>(c - push) : c;
 }
 
 }  // namespace
@@ -48,31 +48,32 @@ void frame_cluster() {
     advance_part_clock();
     const std::uint32_t t = frame_clock.part_clock_ms;
 
-    const std::int32_t s = static_cast<std::int32_t>(t >> 4);
-    if (s <= 400) {
-        engine_settings.screen_centre_x = s - 240;
-    } else if (s <= 1300) {
+    // Slides in over 6.4 s, holds until 20.8 s, slides out by 25.6 s.
+    const std::int32_t slide_step = static_cast<std::int32_t>(t >> 4);
+    if (slide_step <= 400) {
+        engine_settings.screen_centre_x = slide_step - 240;
+    } else if (slide_step <= 1300) {
         engine_settings.screen_centre_x = 160;
-    } else if (s <= 1600) {
-        engine_settings.screen_centre_x = s - 1300 + 160;
+    } else if (slide_step <= 1600) {
+        engine_settings.screen_centre_x = slide_step - 1300 + 160;
     }
 
-    const std::uint16_t a = static_cast<std::uint16_t>((t & 0xFFFF) >> 1);
-    const std::uint16_t p = low16(a + (a >> 2));
+    const std::uint16_t half_clock = static_cast<std::uint16_t>((t & 0xFFFF) >> 1);
+    const std::uint16_t turn_x = low16(half_clock + (half_clock >> 2));
     // The 16-bit halving keeps bit 16 of the clock in bit 15; the transform ignores it.
-    const std::uint16_t q = static_cast<std::uint16_t>((p >> 1) | (((t >> 16) & 1) << 15));
-    const std::uint16_t r = low16(2u * q);
+    const std::uint16_t turn_y = static_cast<std::uint16_t>((turn_x >> 1) | (((t >> 16) & 1) << 15));
+    const std::uint16_t turn_z = low16(2u * turn_y);
     for (std::size_t i = 0; i < cluster_list.size(); ++i) {
-        cluster_list[i].angle_x = p;
-        cluster_list[i].angle_y = q;
-        cluster_list[i].angle_z = (i % 2 == 1) ? r : low16(0u - r);
+        cluster_list[i].angle_x = turn_x;
+        cluster_list[i].angle_y = turn_y;
+        cluster_list[i].angle_z = (i % 2 == 1) ? turn_z : low16(0u - turn_z);
     }
 
-    const std::int16_t w = cluster_pulse(t);
+    const std::int16_t push = cluster_pulse(t);
     for (std::size_t i = 1; i < cluster_list.size(); ++i) {
-        cluster_list[i].x = pushed(cluster_list[i].x, w);
-        cluster_list[i].y = pushed(cluster_list[i].y, w);
-        cluster_list[i].z = pushed(cluster_list[i].z, w);
+        cluster_list[i].x = pushed(cluster_list[i].x, push);
+        cluster_list[i].y = pushed(cluster_list[i].y, push);
+        cluster_list[i].z = pushed(cluster_list[i].z, push);
     }
 
     render_objects(cluster_list.data(), CLUSTER_OBJECTS);

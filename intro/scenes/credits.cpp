@@ -34,10 +34,10 @@ namespace {
 struct Credit {
     ObjectInstance* plate;
     int model_number;
-    std::uint16_t save_offset;
+    std::uint16_t save_offset;  // byte offset of the plate's resting vertices in vertex_save_area
     std::uint16_t word_column;  // of the word strip
-    std::uint8_t word_pairs;
-    std::uint16_t word_x;
+    std::uint8_t word_pairs;    // the word's width in pixel pairs
+    std::uint16_t word_x;       // the word's column on the screen
     std::int32_t last_ms;       // the credit is shown while the clock does not exceed this
     // Ripple phase, plate angle_y and plate x from the part clock.
     std::uint32_t phase_base, turn_base, turn_start, slide_base;
@@ -48,9 +48,15 @@ constexpr std::uint16_t WORD_ROW = 18;
 constexpr std::uint16_t RIPPLE_FREQUENCY = 50;
 
 const Credit credits[] = {
-    {credit_list_1.data(), 11, 0, 0, 35, 125, 10'000, 0, 0, 698, 0, -350},
-    {credit_list_2.data(), 12, 1'200, 124, 33, 127, 20'700, 4'096, 10'000, 798, 10'000, -250},
-    {credit_list_3.data(), 13, 2'400, 70, 27, 133, 30'000, 20'700, 2'200, 286, 20'700, -250},
+    {.plate = credit_list_1.data(), .model_number = 11, .save_offset = 0,
+     .word_column = 0, .word_pairs = 35, .word_x = 125, .last_ms = 10'000,
+     .phase_base = 0, .turn_base = 0, .turn_start = 698, .slide_base = 0, .slide_start = -350},
+    {.plate = credit_list_2.data(), .model_number = 12, .save_offset = 1'200,
+     .word_column = 124, .word_pairs = 33, .word_x = 127, .last_ms = 20'700,
+     .phase_base = 4'096, .turn_base = 10'000, .turn_start = 798, .slide_base = 10'000, .slide_start = -250},
+    {.plate = credit_list_3.data(), .model_number = 13, .save_offset = 2'400,
+     .word_column = 70, .word_pairs = 27, .word_x = 133, .last_ms = 30'000,
+     .phase_base = 20'700, .turn_base = 2'200, .turn_start = 286, .slide_base = 20'700, .slide_start = -250},
 };
 
 void show_credit(const Credit& c, std::uint32_t t) {

@@ -45,18 +45,19 @@ void frame_formation() {
     engine_settings.key_time = t + (t >> 1) - (t >> 3);  // about 1.375 t
     interpolate_keys(formation_list.data(), FORMATION_OBJECTS, formation_keys.data());
 
-    // The spinning parts and the pairs override the keys' angles.
-    const std::uint16_t a = low16(2 * t);
-    formation_list[2].angle_z = a;
-    const std::uint16_t b = low16(a + 512u);
-    formation_list[3].angle_z = b;
-    const std::uint16_t c = static_cast<std::uint16_t>(b >> 2);
-    formation_list[6].angle_z = c;
-    formation_list[7].angle_z = c;
-    formation_list[8].angle_x = c;
-    formation_list[9].angle_x = c;
-    const std::uint16_t e = static_cast<std::uint16_t>(c >> 1);
-    for (int i = 6; i <= 9; ++i) formation_list[static_cast<std::size_t>(i)].angle_y = e;
+    // The wheels and the pairs override the keys' angles; the second wheel
+    // runs a quarter turn ahead of the first.
+    const std::uint16_t first_wheel = low16(2 * t);
+    formation_list[2].angle_z = first_wheel;
+    const std::uint16_t second_wheel = low16(first_wheel + 512u);
+    formation_list[3].angle_z = second_wheel;
+    const std::uint16_t pair_spin = static_cast<std::uint16_t>(second_wheel >> 2);
+    formation_list[6].angle_z = pair_spin;
+    formation_list[7].angle_z = pair_spin;
+    formation_list[8].angle_x = pair_spin;
+    formation_list[9].angle_x = pair_spin;
+    const std::uint16_t pair_turn = static_cast<std::uint16_t>(pair_spin >> 1);
+    for (int i = 6; i <= 9; ++i) formation_list[i].angle_y = pair_turn;
 
     render_objects(formation_list.data(), FORMATION_OBJECTS);
     present_letterboxed();
