@@ -30,6 +30,36 @@ def model_data_cpp():
     return cpp.source_file("tools/art/models.py", INCLUDES, body)
 
 
+def model_layout_h():
+    lines = [cpp.HEADER.format(source="tools/art/models.py").rstrip("\n"),
+             "// Where the sixteen models' tables lie in model_data: byte offsets of the",
+             "// vertex, face and morph-target tables (0: none) and their record counts.",
+             "#pragma once",
+             "#include <array>",
+             "#include <cstddef>",
+             "#include <cstdint>",
+             "",
+             "constexpr std::size_t MODEL_DATA_BYTES = %s;" % cpp.grouped(models.MODEL_DATA_BYTES),
+             "constexpr int MODEL_COUNT = %d;" % len(models.LAYOUT),
+             "",
+             "struct ModelLayout {",
+             "    std::uint16_t vertices;",
+             "    std::uint16_t faces;",
+             "    std::uint16_t vertex_count;",
+             "    std::uint16_t face_count;",
+             "    std::uint16_t morph_target;",
+             "};",
+             "",
+             "// Model n at n - 1.",
+             "constexpr std::array<ModelLayout, MODEL_COUNT> model_layout{{"]
+    for number in sorted(models.LAYOUT):
+        vt, nv, ft, nf, mt = models.LAYOUT[number]
+        fields = ", ".join(cpp.grouped(v) for v in (vt, ft, nv, nf, mt or 0))
+        lines.append("    {%s},  // model %d" % (fields, number))
+    lines.append("}};")
+    return "\n".join(lines) + "\n"
+
+
 def light_map_cpp():
     rows = lightmap.light_map_quarter()
     lines = ["const std::uint8_t light_map_quarter[LIGHT_MAP_QUARTER_ROWS][LIGHT_MAP_QUARTER_COLUMNS] = {"]
@@ -108,6 +138,7 @@ def finale_cpp():
 
 def generated():
     return {
+        "model_layout.h": model_layout_h(),
         "model_data.cpp": model_data_cpp(),
         "light_map.cpp": light_map_cpp(),
         "bump_texture.cpp": bump_texture_cpp(),

@@ -5,7 +5,8 @@
 #include <array>
 #include <cstdint>
 
-constexpr std::size_t MODEL_DATA_BYTES = 61'004;
+#include "intro/assets/model_layout.h"
+
 // The sixteen models' vertex, face and morph-target tables in one block.
 // Mutable: start-up fills in the normals and the ripples rewrite positions.
 alignas(16) extern std::uint8_t model_data[MODEL_DATA_BYTES];

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "intro/assets/model_layout.h"
+
 struct Vertex {
     std::int16_t x;
     std::int16_t z;
@@ -49,27 +51,17 @@ static_assert(sizeof(Model) == 10);
 constexpr std::int32_t VERTEX_BYTES = sizeof(Vertex);
 constexpr std::int32_t FACE_NORMAL_LENGTH = 256;
 constexpr std::int32_t VERTEX_NORMAL_LENGTH = 251;
-constexpr int MODEL_COUNT = 16;
 
-// In the order init_models processes them: model n is model_table[n − 1].
-constexpr std::array<Model, MODEL_COUNT> model_table{{
-    {12'420, 17'550, 285, 563, 15'840},
-    {0, 2'460, 205, 372, 0},
-    {9'900, 10'500, 50, 96, 0},
-    {28'810, 29'206, 33, 48, 0},
-    {30'166, 30'562, 33, 48, 0},
-    {31'522, 31'792, 15, 26, 31'702},
-    {32'312, 32'696, 32, 40, 0},
-    {33'496, 33'928, 36, 64, 0},
-    {35'208, 39'636, 369, 641, 0},
-    {52'456, 52'516, 5, 6, 0},
-    {53'308, 54'388, 90, 82, 0},
-    {56'028, 56'832, 67, 59, 0},
-    {58'012, 58'468, 38, 32, 0},
-    {52'636, 52'732, 8, 12, 0},
-    {52'972, 53'068, 8, 12, 0},
-    {59'108, 59'864, 63, 57, 0},
-}};
+// In the order init_models processes them: model n is model_table[n − 1],
+// placed in model_data as the art's generator laid it out.
+constexpr std::array<Model, MODEL_COUNT> model_table = [] {
+    std::array<Model, MODEL_COUNT> table{};
+    for (int i = 0; i < MODEL_COUNT; ++i) {
+        const ModelLayout& l = model_layout[i];
+        table[i] = Model{l.vertices, l.faces, l.vertex_count, l.face_count, l.morph_target};
+    }
+    return table;
+}();
 
 // Model n, 1–16, as the show numbers them.
 constexpr const Model& model(int number) { return model_table[number - 1]; }

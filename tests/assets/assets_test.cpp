@@ -20,7 +20,8 @@ namespace {
 
 // ---- model data ----------------------------------------------------------
 
-struct ModelLayout {
+// A model's tables as the generator placed them, with its number.
+struct PlacedModel {
     int number;
     int vertices;
     int vertex_count;
@@ -30,27 +31,18 @@ struct ModelLayout {
 };
 
 // In the order the tables follow one another in the block.
-constexpr std::array<ModelLayout, 16> BLOCK_ORDER{{
-    {2, 0, 205, 2'460, 372, 0},
-    {3, 9'900, 50, 10'500, 96, 0},
-    {1, 12'420, 285, 17'550, 563, 15'840},
-    {4, 28'810, 33, 29'206, 48, 0},
-    {5, 30'166, 33, 30'562, 48, 0},
-    {6, 31'522, 15, 31'792, 26, 31'702},
-    {7, 32'312, 32, 32'696, 40, 0},
-    {8, 33'496, 36, 33'928, 64, 0},
-    {9, 35'208, 369, 39'636, 641, 0},
-    {10, 52'456, 5, 52'516, 6, 0},
-    {14, 52'636, 8, 52'732, 12, 0},
-    {15, 52'972, 8, 53'068, 12, 0},
-    {11, 53'308, 90, 54'388, 82, 0},
-    {12, 56'028, 67, 56'832, 59, 0},
-    {13, 58'012, 38, 58'468, 32, 0},
-    {16, 59'108, 63, 59'864, 57, 0},
-}};
+const std::vector<PlacedModel> BLOCK_ORDER = [] {
+    std::vector<PlacedModel> v;
+    for (int n = 1; n <= MODEL_COUNT; ++n) {
+        const ModelLayout& l = model_layout[n - 1];
+        v.push_back({n, l.vertices, l.vertex_count, l.faces, l.face_count, l.morph_target});
+    }
+    std::sort(v.begin(), v.end(), [](const PlacedModel& a, const PlacedModel& b) { return a.vertices < b.vertices; });
+    return v;
+}();
 
-const ModelLayout& layout(int number) {
-    for (const ModelLayout& m : BLOCK_ORDER) {
+const PlacedModel& layout(int number) {
+    for (const PlacedModel& m : BLOCK_ORDER) {
         if (m.number == number) return m;
     }
     throw std::out_of_range("model number");
@@ -80,7 +72,7 @@ std::int64_t dot(Point a, Point b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // The stored data of one model, read field by field (X, Z, Y storage order).
 struct ModelView {
-    const ModelLayout& m;
+    const PlacedModel& m;
     explicit ModelView(int number) : m(layout(number)) {}
 
     Point vertex(int i) const {
@@ -101,7 +93,7 @@ struct ModelView {
 
 std::vector<int> all_models() {
     std::vector<int> v;
-    for (const ModelLayout& m : BLOCK_ORDER) v.push_back(m.number);
+    for (const PlacedModel& m : BLOCK_ORDER) v.push_back(m.number);
     return v;
 }
 
@@ -110,7 +102,7 @@ const std::set<int> CLOSED_MODELS{3, 6, 7, 8, 10, 14, 15};
 
 TEST(ModelData, TablesFollowEachOtherWithoutGapsToTheEndOfTheBlock) {
     int expected = 0;
-    for (const ModelLayout& m : BLOCK_ORDER) {
+    for (const PlacedModel& m : BLOCK_ORDER) {
         EXPECT_EQ(m.vertices, expected) << "model " << m.number;
         expected = m.vertices + 12 * m.vertex_count;
         if (m.morph != 0) {
