@@ -16,6 +16,7 @@
 
 #include "host/recorder.h"
 #include "host/scanout.h"
+#include "host/video_format.h"
 
 extern char** environ;
 
@@ -26,13 +27,10 @@ constexpr int FRAME_HEIGHT = SCREEN_HEIGHT_MAX;
 constexpr std::size_t FRAME_PIXELS = static_cast<std::size_t>(FRAME_WIDTH) * FRAME_HEIGHT;
 constexpr int PIPE_BYTES = 1 << 20;  // room for one frame, so ffmpeg and we overlap
 
-bool ends_with(const std::string& s, const std::string& ending) {
-    return s.size() >= ending.size() && s.compare(s.size() - ending.size(), ending.size(), ending) == 0;
-}
-
 // The encoding by file ending; the input is 640 × 400 bgr0 at 70 fps.
 std::vector<std::string> encoder_arguments(const std::string& path) {
-    if (ends_with(path, ".mp4")) {
+    const VideoFormat format = video_format(path);
+    if (format == VideoFormat::mp4) {
         // 5 × 6 per mode 13h pixel: exactly 4:3. Frames are dropped to 60 fps
         // before the upscale, which is the costly step.
         return {"-vf",
@@ -40,7 +38,7 @@ std::vector<std::string> encoder_arguments(const std::string& path) {
                 "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-colorspace", "bt709",
                 "-color_primaries", "bt709", "-color_trc", "bt709", "-movflags", "+faststart"};
     }
-    if (ends_with(path, ".gif")) {
+    if (format == VideoFormat::gif) {
         // One palette per frame: a frame holds at most 256 colours, so none is lost.
         return {"-vf",
                 "fps=50,split[a][b];[a]palettegen=stats_mode=single:reserve_transparent=0[p];"

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "host/video_format.h"
+
 namespace {
 
 constexpr const char* PROGRAM = "velkorin";
@@ -79,13 +81,6 @@ Refusal one_of(std::string_view v, std::initializer_list<const char*> choices, s
     return "not one of " + list;
 }
 
-bool has_video_ending(std::string_view path) {
-    for (std::string_view e : {".mkv", ".mp4", ".gif"}) {
-        if (path.size() > e.size() && path.ends_with(e)) return true;
-    }
-    return false;
-}
-
 Refusal flag(bool& out) {
     out = true;
     return {};
@@ -112,7 +107,7 @@ const Option OPTIONS[] = {
      "record the show through ffmpeg: .mkv (lossless\n640x400, 70 fps), .mp4 (1600x1200, 60 fps) or .gif;\n"
      "implies --virtual-time",
      [](LauncherOptions& o, std::string_view v) {
-         if (!has_video_ending(v)) return Refusal("does not end in .mkv, .mp4 or .gif");
+         if (video_format(v) == VideoFormat::none) return Refusal("does not end in .mkv, .mp4 or .gif");
          return text(v, o.record);
      }},
     {"record-dir", "DIR", "record numbered 640x400 PNG frames into DIR (no\nffmpeg needed); implies --virtual-time",

@@ -26,10 +26,10 @@ namespace {
 constexpr std::uint64_t NS_PER_MS = 1'000'000;
 constexpr int DEFAULT_DISPLAY_HZ = 60;
 // A main loop that has not beaten for this long is inside a blocking wait (a
-// fade, the crash report); the window then presents from its own refresh.
+// fade); the window then presents from its own refresh.
 constexpr std::uint64_t HEARTBEAT_GONE_NS = 50 * NS_PER_MS;
-// A close request the main loop has not answered in this time is answered
-// with an Escape key, which ends the crash report's wait.
+// A close request the main loop has not answered in this time is also
+// answered with an Escape key, for a guest that waits on the keyboard.
 constexpr std::uint64_t CLOSE_ESCAPE_AFTER_NS = 250 * NS_PER_MS;
 // Presents that return this much sooner than a refresh, so many times in a
 // row, mean vsync does not hold them; the window then paces by the clock.
@@ -230,25 +230,28 @@ private:
         if (changed(refresh)) present(refresh, false);
     }
 
-    // Whether the picture differs from the one last presented.
-    bool changed() { return changed(refresh_at(machine_.now_ns())); }
-    bool changed(std::uint64_t refresh) {
-        const bool text = machine_.vga.mode() != pc::MODE_GRAPHICS_320X200;
-        const std::uint64_t blink = text ? refresh / CURSOR_BLINK_REFRESHES : 0;
-        const std::uint16_t cursor = machine_.memory.read16(pc::BDA_CURSOR_POSITION);
-        const bool differs = dirty_ || machine_.vga.video_writes() != shown_video_writes_ ||
-                             machine_.vga.dac_writes() != shown_dac_writes_ ||
-                             machine_.vga.mode() != shown_mode_ || blink != shown_blink_ ||
-                             cursor != shown_cursor_;
-        return differs;
+    // What the picture at a refresh is made from: a picture differs from the
+    // one last presented when any of it does.
+    struct Shown {
+        std::uint64_t video_writes = 0;
+        std::uint32_t dac_writes = 0;
+        std::uint8_t mode = 0;
+        std::uint64_t blink = 0;
+        std::uint16_t cursor = 0;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shown_at(std::uint64_t refresh) const {
+        const std::uint8_t mode = machine_.vga.mode();
+        return {machine_.vga.video_writes(), machine_.vga.dac_writes(), mode,
+                mode != pc::MODE_GRAPHICS_320X200 ? refresh / CURSOR_BLINK_REFRESHES : 0,
+                machine_.memory.read16(pc::BDA_CURSOR_POSITION)};
     }
 
+    bool changed() { return changed(refresh_at(machine_.now_ns())); }
+    bool changed(std::uint64_t refresh) { return dirty_ || shown_at(refresh) != shown_; }
+
     void present(std::uint64_t refresh, bool pace) {
-        shown_video_writes_ = machine_.vga.video_writes();
-        shown_dac_writes_ = machine_.vga.dac_writes();
-        shown_mode_ = machine_.vga.mode();
-        shown_blink_ = shown_mode_ != pc::MODE_GRAPHICS_320X200 ? refresh / CURSOR_BLINK_REFRESHES : 0;
-        shown_cursor_ = machine_.memory.read16(pc::BDA_CURSOR_POSITION);
+        shown_ = shown_at(refresh);
         dirty_ = false;
 
         scan_out(machine_, refresh, image_);
@@ -432,11 +435,7 @@ private:
 
     // What the last present showed.
     bool dirty_ = true;
-    std::uint64_t shown_video_writes_ = 0;
-    std::uint32_t shown_dac_writes_ = 0;
-    std::uint8_t shown_mode_ = 0;
-    std::uint64_t shown_blink_ = 0;
-    std::uint16_t shown_cursor_ = 0;
+    Shown shown_{};
 
     bool close_requested_ = false;
     bool closing_ = false;
