@@ -1,16 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "intro/core/intro.h"
-#include "intro/core/timeline.h"
-#include "intro/core/timer.h"
-#include "intro/display/present.h"
-#include "intro/engine/models.h"
-#include "intro/raster/light_map.h"
 #include "intro/scenes/scenes.h"
-#include "intro/player/player.h"
-#include "platform/pc.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/intro_state.h"
+#include "tests/support/intro_fixture.h"
 
 namespace {
 
@@ -18,16 +10,7 @@ struct LoopDidNotEnd {};
 
 // Runs the main loop on the scenes; keys are queued at given times,
 // and a late event stops a loop that never saw Escape.
-struct MainLoopFixture : ::testing::Test {
-    GuestMachine g;
-    static void SetUpTestSuite() {
-        init_models();
-        build_light_map();
-    }
-    void SetUp() override {
-        reset_intro_state();
-        set_video_mode(0x13);
-    }
+struct MainLoopFixture : IntroFixture {
     void keys_at(std::uint64_t t_ms, std::vector<std::uint8_t> codes) {
         g.machine.schedule(t_ms * 1'000'000, [this, codes] {
             for (std::uint8_t c : codes) g.machine.keyboard.receive(c);

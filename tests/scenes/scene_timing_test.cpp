@@ -8,9 +8,7 @@
 #include "intro/display/palette.h"
 #include "intro/display/present.h"
 #include "intro/engine/animation.h"
-#include "intro/engine/models.h"
 #include "intro/engine/settings.h"
-#include "intro/raster/light_map.h"
 #include "intro/scenes/cluster.h"
 #include "intro/scenes/credits.h"
 #include "intro/scenes/finale.h"
@@ -18,22 +16,11 @@
 #include "intro/scenes/ripple.h"
 #include "intro/scenes/scenes.h"
 #include "intro/scenes/title.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/intro_state.h"
+#include "tests/support/intro_fixture.h"
 
 namespace {
 
-struct SceneFixture : ::testing::Test {
-    GuestMachine g;
-
-    static void SetUpTestSuite() {
-        init_models();
-        build_light_map();
-    }
-    void SetUp() override {
-        reset_intro_state();
-        set_video_mode(0x13);
-    }
+struct SceneFixture : IntroFixture {
     // The part clock at t, with no time passing at the routine's own advance.
     static void at_part_clock(std::uint32_t t) {
         frame_clock.part_clock_ms = t;
