@@ -59,19 +59,19 @@ inline ShowList pose_formation(std::uint32_t t) {
 inline ShowList pose_cluster(std::uint32_t t) {
     reset_intro_state();
     engine_settings.orbit_mode = 1;
-    const auto a = static_cast<std::uint16_t>((t & 0xFFFF) >> 1);
-    const auto p = static_cast<std::uint16_t>(a + (a >> 2));
-    const auto q = static_cast<std::uint16_t>(p >> 1);
-    const auto r = static_cast<std::uint16_t>(2u * q);
-    const std::int16_t w = cluster_pulse(t);
-    const auto pushed = [w](std::int16_t c) {
-        return static_cast<std::int16_t>(c > 0 ? c + w : c < 0 ? c - w : c);
+    const auto half_clock = static_cast<std::uint16_t>((t & 0xFFFF) >> 1);
+    const auto turn_x = static_cast<std::uint16_t>(half_clock + (half_clock >> 2));
+    const auto turn_y = static_cast<std::uint16_t>(turn_x >> 1);
+    const auto turn_z = static_cast<std::uint16_t>(2u * turn_y);
+    const std::int16_t push = cluster_pulse(t);
+    const auto pushed = [push](std::int16_t c) {
+        return static_cast<std::int16_t>(c > 0 ? c + push : c < 0 ? c - push : c);
     };
     for (std::size_t i = 0; i < cluster_list.size(); ++i) {
         ObjectInstance& o = cluster_list[i];
-        o.angle_x = p;
-        o.angle_y = q;
-        o.angle_z = (i % 2 == 1) ? r : static_cast<std::uint16_t>(0u - r);
+        o.angle_x = turn_x;
+        o.angle_y = turn_y;
+        o.angle_z = (i % 2 == 1) ? turn_z : static_cast<std::uint16_t>(0u - turn_z);
         if (i > 0) {
             const Position& rest = cluster_rest_positions[i - 1];
             o.x = pushed(rest.x);
