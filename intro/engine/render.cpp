@@ -11,6 +11,7 @@
 #include "intro/raster/triangle_block.h"
 
 EngineSettings engine_settings;
+TriangleBlock triangle_block{};
 
 namespace {
 

@@ -10,6 +10,9 @@ enum class FaceFiller { none, flat, lightmap, bump };
 
 // count ≥ 1 consecutive instances; masks their angles as a side effect.
 void render_objects(ObjectInstance* first, int count);
+// The one static triangle block, rewritten for every face.
+extern TriangleBlock triangle_block;
+
 // Fills the triangle block for each sorted visible face and calls its filler.
 void draw_visible_faces();
 // One face's corners, colour, (u, v) and light position in the block, by its

@@ -1,6 +1,5 @@
 // The rasterizer's input: one triangle's three corners with their texture
-// coordinates, and the per-face values the fillers read. The face drawing
-// dispatch rewrites the one static block for every face; the fillers reorder
+// coordinates, and the per-face values the fillers read. The fillers reorder
 // its corners in place.
 #pragma once
 #include <array>
@@ -20,5 +19,3 @@ struct TriangleBlock {
     std::uint16_t tint_flag;       // flat filler only: 1 tints, anything else paints
     std::uint16_t light_position;  // bump filler only: light-map offset, row high byte
 };
-
-extern TriangleBlock triangle_block;

@@ -1,3 +1,0 @@
-#include "intro/raster/triangle_block.h"
-
-TriangleBlock triangle_block{};
