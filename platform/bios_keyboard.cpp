@@ -15,6 +15,7 @@ constexpr std::uint32_t BDA_BUFFER_END = 0x00482;
 constexpr std::uint16_t BUFFER_START = BDA_KEYBOARD_BUFFER - BIOS_DATA;  // offsets in segment 0040h
 constexpr std::uint16_t BUFFER_END = BUFFER_START + 32;
 constexpr std::uint8_t LAST_WAS_E0 = 0x02;
+constexpr std::uint8_t VECTOR_PRINT_SCREEN = 0x05;
 
 constexpr std::uint8_t RIGHT_SHIFT = 0x01, LEFT_SHIFT = 0x02, CTRL = 0x04, ALT = 0x08, CAPS_LOCK = 0x40;
 constexpr std::uint8_t SCAN_CTRL = 0x1D, SCAN_LEFT_SHIFT = 0x2A, SCAN_RIGHT_SHIFT = 0x36,
@@ -96,9 +97,11 @@ void keyboard_interrupt(Machine& m) {
     memory.write8(BDA_KEYBOARD_STATE, static_cast<std::uint8_t>(state & ~LAST_WAS_E0));
     if (extended && code == SCAN_PRINT_SCREEN) {
         // As the AT BIOS does: acknowledge first, so the report can take keys.
+        // INT 05h is also the bound-range event: it comes with a frame that
+        // names where the program was.
         m.out8(PIC_COMMAND_PORT, PIC_EOI);
-        Regs regs;
-        m.interrupt(0x05, regs);
+        const Regs context = m.cpu();
+        m.cpu_event(VECTOR_PRINT_SCREEN, context, m.program_point());
         return;
     }
     const auto scan = static_cast<std::uint8_t>(code & ~SCAN_BREAK);

@@ -27,7 +27,7 @@ void dos_service(Machine& m, Regs& regs) {
         regs.es = vector.segment;
         break;
     }
-    case 0x4C: throw ProgramExit{regs.al()};
+    case 0x4C: m.end_program(regs.al());
     default: break;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/handler_scope.h"
 #include "platform/services.h"
 
 namespace pc {
@@ -18,15 +19,49 @@ constexpr std::uint8_t STATUS_DISPLAY_ENABLE = 0x01;
 
 Machine::Machine(Clock& clock_) : clock(clock_) {}
 
+Regs Machine::program_registers() {
+    Regs regs;
+    regs.cs = PROGRAM_CODE_SEGMENT;
+    regs.ds = regs.es = PROGRAM_DATA_SEGMENT;
+    regs.ss = PROGRAM_STACK_SEGMENT;
+    regs.esp = PROGRAM_STACK_TOP;
+    regs.flags = FLAG_INTERRUPT;
+    return regs;
+}
+
 FarPtr Machine::register_routine(Routine routine) {
-    routines_.push_back(std::move(routine));
+    routines_.push_back({std::move(routine), false});
     return FarPtr{static_cast<std::uint16_t>(routines_.size()), ROUTINE_SEGMENT};
+}
+
+FarPtr Machine::register_program_routine(Routine routine) {
+    routines_.push_back({std::move(routine), true});
+    return FarPtr{static_cast<std::uint16_t>(routines_.size()), ROUTINE_SEGMENT};
+}
+
+bool Machine::holds_program_routine(std::uint8_t n) const {
+    const FarPtr v = memory.vector(n);
+    return v.segment == ROUTINE_SEGMENT && v.offset != 0 && v.offset <= routines_.size() &&
+           routines_[v.offset - 1u].program;
 }
 
 void Machine::call_routine(FarPtr target, Regs& regs, std::uint16_t stack_arg) {
     if (target.segment != ROUTINE_SEGMENT || target.offset == 0 || target.offset > routines_.size())
         return;  // like a bare RETF
-    routines_[target.offset - 1u](regs, stack_arg);
+    RoutineEntry& entry = routines_[target.offset - 1u];
+    if (!entry.program) {
+        entry.routine(regs, stack_arg);
+        return;
+    }
+    // The program's own code runs until the routine returns.
+    const int depth = platform_depth_;
+    platform_depth_ = 0;
+    struct Back {
+        int& d;
+        int saved;
+        ~Back() { d = saved; }
+    } back{platform_depth_, depth};
+    entry.routine(regs, stack_arg);
 }
 
 void Machine::far_call(FarPtr target, Regs& regs, std::uint16_t stack_arg) {
@@ -36,10 +71,9 @@ void Machine::far_call(FarPtr target, Regs& regs, std::uint16_t stack_arg) {
 
 void Machine::interrupt(std::uint8_t n, Regs& regs) {
     safe_point();
-    const bool was_enabled = interrupts_enabled_;
+    const HandlerScope iret(interrupts_enabled_, handler_depth_);  // IRET restores the flags
     interrupts_enabled_ = false;
     call_routine(memory.vector(n), regs, 0);
-    interrupts_enabled_ = was_enabled;  // IRET restores the flags
 }
 
 std::uint8_t Machine::in8(std::uint16_t port) {
@@ -109,6 +143,7 @@ void Machine::safe_point() {
 
 void Machine::deliver_due() {
     run_due_events();
+    if (raised_count_ != 0 && handler_depth_ == 0 && !running_events_) deliver_raised_event();
     while (interrupts_enabled_) {
         if (pit.due_ticks(now_ns()) > 0) pic.raise(IRQ_TIMER);
         if (keyboard.has_pending()) pic.raise(IRQ_KEYBOARD);
@@ -125,9 +160,9 @@ void Machine::deliver_irq(std::uint8_t irq) {
     // The handler runs with interrupts off; its own port accesses are safe
     // points that therefore deliver nothing until it ends or enables them.
     Regs regs;
+    const HandlerScope iret(interrupts_enabled_, handler_depth_);
     interrupts_enabled_ = false;
     call_routine(memory.vector(static_cast<std::uint8_t>(PIC_VECTOR_BASE + irq)), regs, 0);
-    interrupts_enabled_ = true;
 }
 
 void Machine::schedule(std::uint64_t t_ns, std::function<void()> fn) {

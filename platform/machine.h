@@ -3,6 +3,8 @@
 // moves and interrupts are delivered. The host builds one and attaches it;
 // the guest reaches it only through platform/pc.h.
 #pragma once
+#include <setjmp.h>
+
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -24,9 +26,21 @@ namespace pc {
 // one word a far call pushes (the player's operation code); INT routines get 0.
 using Routine = std::function<void(Regs& regs, std::uint16_t stack_arg)>;
 
-// Thrown by INT 21h 4Ch to unwind the guest from whatever depth it called it.
+// Thrown by INT 21h 4Ch to unwind the guest from whatever depth it called it
+// (see Machine::end_program for the way out of a native fault).
 struct ProgramExit {
     std::uint8_t code;
+};
+
+// CPU events: vectors 0–7 (divide error, single step, NMI, breakpoint,
+// overflow, bound range, invalid opcode, no coprocessor).
+constexpr std::uint8_t CPU_EVENT_VECTORS = 8;
+
+// The three words an interrupt pushes, as its IRET pops them.
+struct IretFrame {
+    std::uint16_t ip = 0;
+    std::uint16_t cs = 0;
+    std::uint16_t flags = 0;
 };
 
 class Machine {
@@ -44,6 +58,11 @@ public:
 
     // Code addresses: a far pointer in ROUTINE_SEGMENT that names the routine.
     FarPtr register_routine(Routine routine);
+    // A routine of the program itself (its interrupt handlers): while it
+    // runs, the program's code runs, not the platform's.
+    FarPtr register_program_routine(Routine routine);
+    // Whether vector n names one of the program's routines.
+    bool holds_program_routine(std::uint8_t n) const;
     // Calls the routine at a far address as a far call (safe point first).
     // An address that names no routine does nothing, like a bare RETF.
     void far_call(FarPtr target, Regs& regs, std::uint16_t stack_arg = 0);
@@ -59,8 +78,58 @@ public:
     void enable_interrupts();
     bool interrupts_enabled() const { return interrupts_enabled_; }
 
-    // Delivers what is due: scheduled host events, then IRQs the PIC lets through.
+    // Delivers what is due: scheduled host events, a raised CPU event, then
+    // IRQs the PIC lets through.
     void safe_point();
+
+    // The registers the running code holds: the program's own context (its
+    // segments and stack pointer) and, inside a CPU event's handler, those
+    // of the interrupted code.
+    Regs& cpu() { return cpu_; }
+
+    // CPU event n as the CPU takes it: pushes the flags, CS and IP of the
+    // interrupted code at S − 2, S − 4 and S − 6 of the program's stack,
+    // enters whatever vector n holds with `context`'s general registers and
+    // interrupts disabled, and returns the frame as the handler's IRET pops
+    // it (interrupts come back as its flags say). While one event is being
+    // handled another is not taken: the frame then comes back unchanged.
+    IretFrame cpu_event(std::uint8_t n, const Regs& context, FarPtr at);
+    // Host side: raises event n. It is taken at the first safe point outside
+    // any handler, with the context of that point; one raised while another
+    // event is being handled is dropped. Vectors 0, 3 and 6 run a real
+    // faulting instruction as the program's code when native faults are
+    // caught (see native_faults.h).
+    void raise_cpu_event(std::uint8_t n);
+    bool in_cpu_event() const { return cpu_event_depth_ != 0; }
+    // The code address of the program where it last entered the platform,
+    // with the seven bytes found there copied to that address in memory.
+    FarPtr program_point();
+
+    // Runs the program on this thread with its native faults caught, until
+    // it returns or ends through end_program. Returns its exit code, with
+    // the machine back at the program's top level (interrupts enabled,
+    // no handler in progress) however it ended.
+    int run_program(void (*entry)());
+    // Ends the program with code from whatever depth: a throw of ProgramExit,
+    // or, from inside a native fault, a jump back to run_program (an
+    // exception must not cross a signal frame).
+    [[noreturn]] void end_program(std::uint8_t code);
+    // The program's calls into the platform bracket themselves with these
+    // (platform/pc.cpp): the depth tells the program's code from the
+    // platform's and the host's.
+    void enter_platform(const void* return_address);
+    void leave_platform();
+    // Whether the program's own code runs now on a program started by
+    // run_program (where a native fault may be taken).
+    bool program_code_runs() const { return program_running_ && platform_depth_ == 0; }
+    // Whether a native fault for vector n would be taken now.
+    bool takes_native_fault(std::uint8_t n) const {
+        return program_code_runs() && !in_cpu_event() && holds_program_routine(n);
+    }
+    // The signal handler's way in: a native fault of the program's code at
+    // `code`, taken as CPU event n with the native registers' low halves.
+    // Returns how far the handler moved the saved IP.
+    std::uint16_t native_fault(std::uint8_t n, const Regs& context, const std::uint8_t* code);
 
     // Host side.
     // Runs fn at the first safe point at or after time t.
@@ -84,18 +153,44 @@ private:
     void deliver_irq(std::uint8_t irq);
     void run_due_events();
     void call_routine(FarPtr target, Regs& regs, std::uint16_t stack_arg);
+    void deliver_raised_event();
+    void push16(std::uint16_t value);
+    std::uint16_t pop16();
+    // The state of the program's top level, after it ended at any depth.
+    void back_at_top_level();
+    // Runs the real faulting instruction of event n as the program's code,
+    // when native faults are caught and n has one (0, 3, 6).
+    bool run_fault_site_for(std::uint8_t n);
+    int run_program_body(void (*entry)());
 
     struct Event {
         std::uint64_t t_ns;
         std::uint64_t order;
         std::function<void()> fn;
     };
-    std::deque<Routine> routines_;  // a deque: routines may register routines while running
+    struct RoutineEntry {
+        Routine routine;
+        bool program;  // the program's own code
+    };
+    std::deque<RoutineEntry> routines_;  // a deque: routines may register routines while running
     std::vector<Event> events_;  // sorted by (t_ns, order)
     std::uint64_t event_order_ = 0;
     std::function<void()> heartbeat_hook_;
     std::function<void(std::string_view)> text_sink_;
     bool interrupts_enabled_ = true;
+    Regs cpu_ = program_registers();
+    static Regs program_registers();
+    // Raised CPU events not yet taken (a few at most; no allocation).
+    std::array<std::uint8_t, 16> raised_{};
+    std::size_t raised_count_ = 0;
+    int handler_depth_ = 0;    // INT, IRQ and CPU event routines in progress
+    int cpu_event_depth_ = 0;
+    int platform_depth_ = 0;
+    int native_fault_depth_ = 0;
+    const void* program_return_address_ = nullptr;
+    bool program_running_ = false;
+    std::uint8_t exit_code_ = 0;
+    sigjmp_buf program_end_{};
     bool running_events_ = false;
     bool previous_was_status_read_ = false;
     std::array<std::uint64_t, PORT_COUNT_MASK + 1> port_reads_{};

@@ -31,6 +31,13 @@ constexpr std::uint32_t TEXT_MEMORY = 0xB8000;
 // Segment in which the machine hands out addresses of native routines, as an
 // emulator binds its BIOS callbacks into the ROM area.
 constexpr std::uint16_t ROUTINE_SEGMENT = 0xF000;
+// Where the program itself stands in real-mode terms, as the DOS loader
+// would have placed it: its code (a native instruction at offset x of the
+// program is shown at PROGRAM_CODE_SEGMENT:(x & FFFFh)), its data and its stack.
+constexpr std::uint16_t PROGRAM_CODE_SEGMENT = 0x1000;
+constexpr std::uint16_t PROGRAM_DATA_SEGMENT = 0x2000;
+constexpr std::uint16_t PROGRAM_STACK_SEGMENT = 0x3000;
+constexpr std::uint16_t PROGRAM_STACK_TOP = 0xFFFE;
 
 class Memory {
 public:

@@ -21,6 +21,23 @@ struct RoutineCache {
 };
 RoutineCache routine_cache;
 
+// Brackets one call of the program into the platform: while it lasts, a
+// native fault is not the program's.
+class InPlatform {
+public:
+    explicit InPlatform(const void* return_address) : machine_(machine()) {
+        machine_.enter_platform(return_address);
+    }
+    ~InPlatform() { machine_.leave_platform(); }
+    InPlatform(const InPlatform&) = delete;
+    InPlatform& operator=(const InPlatform&) = delete;
+    Machine* operator->() const { return &machine_; }
+
+private:
+    Machine& machine_;
+};
+#define PC_IN_PLATFORM const InPlatform m(__builtin_return_address(0))
+
 }  // namespace
 
 void attach(Machine* m) {
@@ -36,18 +53,39 @@ Machine& machine() {
     return *attached;
 }
 
-std::uint8_t in8(std::uint16_t port) { return machine().in8(port); }
-void out8(std::uint16_t port, std::uint8_t value) { machine().out8(port, value); }
-void io_delay() { machine().out8(0x80, 0); }
-void intr(std::uint8_t n, Regs& regs) { machine().interrupt(n, regs); }
-
-void far_call(FarPtr target, std::uint16_t stack_arg) {
-    Regs regs;
-    machine().far_call(target, regs, stack_arg);
+std::uint8_t in8(std::uint16_t port) {
+    PC_IN_PLATFORM;
+    return m->in8(port);
+}
+void out8(std::uint16_t port, std::uint8_t value) {
+    PC_IN_PLATFORM;
+    m->out8(port, value);
+}
+void io_delay() {
+    PC_IN_PLATFORM;
+    m->out8(0x80, 0);
+}
+void intr(std::uint8_t n, Regs& regs) {
+    PC_IN_PLATFORM;
+    m->interrupt(n, regs);
 }
 
-void disable_interrupts() { machine().disable_interrupts(); }
-void enable_interrupts() { machine().enable_interrupts(); }
+void far_call(FarPtr target, std::uint16_t stack_arg) {
+    PC_IN_PLATFORM;
+    Regs regs;
+    m->far_call(target, regs, stack_arg);
+}
+
+void disable_interrupts() {
+    PC_IN_PLATFORM;
+    m->disable_interrupts();
+}
+void enable_interrupts() {
+    PC_IN_PLATFORM;
+    m->enable_interrupts();
+}
+
+Regs& cpu_registers() { return machine().cpu(); }
 
 std::uint8_t* real_pointer(std::uint16_t segment, std::uint16_t offset) {
     return machine().memory.at(FarPtr{offset, segment});
@@ -63,7 +101,7 @@ std::uint8_t* vga_window() {
 FarPtr code_address(GuestRoutine routine) {
     for (std::size_t i = 0; i < routine_cache.count; ++i)
         if (routine_cache.entries[i].first == routine) return routine_cache.entries[i].second;
-    const FarPtr address = machine().register_routine([routine](Regs&, std::uint16_t) { routine(); });
+    const FarPtr address = machine().register_program_routine([routine](Regs&, std::uint16_t) { routine(); });
     if (routine_cache.count < routine_cache.entries.size())
         routine_cache.entries[routine_cache.count++] = {routine, address};
     return address;

@@ -17,6 +17,11 @@ void far_call(FarPtr target, std::uint16_t stack_arg);
 void disable_interrupts();
 void enable_interrupts();
 
+// The registers of the running code. Inside a CPU event's handler they are
+// those of the interrupted code, with SS:SP at the three words the CPU
+// pushed (IP, CS, flags); the handler saves and restores what it uses.
+Regs& cpu_registers();
+
 // Real-mode memory at segment:offset.
 std::uint8_t* real_pointer(std::uint16_t segment, std::uint16_t offset);
 std::uint8_t* real_pointer(FarPtr p);
@@ -25,7 +30,7 @@ std::uint8_t* real_pointer(FarPtr p);
 std::uint8_t* vga_window();
 
 // A far code address for a native routine of the program (its interrupt
-// handlers). The routine is called with the registers of the interruption.
+// handlers). While it runs, the program's own code runs (see native_faults.h).
 using GuestRoutine = void (*)();
 FarPtr code_address(GuestRoutine routine);
 

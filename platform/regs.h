@@ -8,6 +8,7 @@ namespace pc {
 
 constexpr std::uint16_t FLAG_CARRY = 0x0001;
 constexpr std::uint16_t FLAG_ZERO = 0x0040;
+constexpr std::uint16_t FLAG_TRAP = 0x0100;
 constexpr std::uint16_t FLAG_INTERRUPT = 0x0200;
 
 struct Regs {
