@@ -3,7 +3,7 @@
 #include "intro/core/texts.h"
 #include "intro/core/timeline.h"
 #include "intro/core/timer.h"
-#include "intro/crash/fault_vectors.h"
+#include "intro/crash/crash.h"
 #include "intro/display/present.h"
 #include "intro/engine/models.h"
 #include "intro/player/player.h"
@@ -50,6 +50,7 @@ void player_start_up() {
 void start_up() {
     clear_text_screen();
     dos::print_string(banner_text);
+    crash_state.crash_exit_hook = shut_down;
     install_fault_handlers();
     dos::print_string(progress_text);
     init_models();
@@ -67,7 +68,9 @@ void main_loop(const PartTable& table) {
 }
 
 void shut_down() {
-    timer_remove();
+    // A report's terminate may come before the timer service was installed:
+    // its previous handler was never read.
+    if (timer_state.installed) timer_remove();
     restore_fault_vectors();
     set_video_mode(0x03);
 }

@@ -31,11 +31,13 @@ void timer_install() {
     pc::enable_interrupts();
     timer_state.tick_count = 0;
     timer_state.poll_count = 0;
+    timer_state.installed = true;
 }
 
 void timer_remove() {
     program_pit(0);  // 0 is the full 65536 count of the BIOS rate
     dos::set_vector(TIMER_VECTOR, timer_state.previous_timer_handler);
+    timer_state.installed = false;
 }
 
 void timer_interrupt() {

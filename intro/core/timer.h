@@ -16,6 +16,7 @@ struct TimerState {
     std::uint16_t poll_count = 0;
     std::uint32_t chain_accumulator = 0;  // not reset by timer_install
     pc::FarPtr previous_timer_handler{};
+    bool installed = false;  // from timer_install to timer_remove
 };
 extern TimerState timer_state;
 
