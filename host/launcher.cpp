@@ -40,6 +40,13 @@ void schedule_keys(pc::Machine& m, const std::vector<ScriptedKey>& keys, std::ui
     }
 }
 
+// Each --fault event raised at its time; the machine takes it at the next
+// safe point of the program.
+void schedule_faults(pc::Machine& m, const std::vector<ScriptedFault>& faults, std::uint64_t skipped_ns) {
+    for (const ScriptedFault& fault : faults)
+        m.schedule(fault.t_ms * NS_PER_MS + skipped_ns, [&m, n = fault.vector] { m.raise_cpu_event(n); });
+}
+
 void schedule_screenshots(pc::Machine& m, const LauncherOptions& o, std::uint64_t skipped_ns) {
     for (std::uint64_t t : o.screenshots_ms) {
         m.schedule(t * NS_PER_MS + skipped_ns, [&m, t, dir = o.screenshot_dir] {
@@ -112,6 +119,7 @@ struct Presentation {
         if (auto* seek = dynamic_cast<SeekClock*>(&machine.clock)) seek->go_real();
         if (module) module->hold(false);
         schedule_keys(machine, options.keys, skipped_ns);
+        schedule_faults(machine, options.faults, skipped_ns);
         schedule_screenshots(machine, options, skipped_ns);
         if (recorder) recorder->start(machine.now_ns());
         machine.set_heartbeat_hook([this] { frontend.heartbeat(); });
@@ -180,12 +188,7 @@ int run_launcher(const LauncherOptions& o) {
         show.begin(0);
     }
 
-    int code = 0;
-    try {
-        intro_main();
-    } catch (const pc::ProgramExit& exit) {
-        code = exit.code;
-    }
+    int code = m.run_program(intro_main);
     m.set_heartbeat_hook({});
     if (recorder && !recorder->finish()) code = EXIT_HOST_FAILURE;
     frontend->finish();

@@ -141,6 +141,12 @@ const Option OPTIONS[] = {
          o.keys.clear();
          return parse_key_script(std::string(v), o.keys);
      }},
+    {"fault", "N@T,...",
+     "raise CPU event N (0 to 7) at T ms, for the crash\nreport; 0, 3 and 6 run a real faulting instruction",
+     [](LauncherOptions& o, std::string_view v) {
+         o.faults.clear();
+         return parse_fault_script(std::string(v), o.faults);
+     }},
     {"screenshot", "T,...", "save the screen at these times (ms) as frame-T.png,\nor frame-T.txt in text mode",
      [](LauncherOptions& o, std::string_view v) { return times(v, o.screenshots_ms); }},
     {"screenshot-dir", "DIR", "folder for screenshots (default: the current one)",
@@ -270,6 +276,11 @@ std::string late_time_error(const LauncherOptions& o, std::uint64_t show_ms) {
         k != o.keys.end()) {
         what = "--keys";
         t = k->t_ms;
+    } else if (const auto f = std::find_if(o.faults.begin(), o.faults.end(),
+                                           [&](const ScriptedFault& fault) { return late(fault.t_ms); });
+               f != o.faults.end()) {
+        what = "--fault";
+        t = f->t_ms;
     } else if (const auto s = std::find_if(o.screenshots_ms.begin(), o.screenshots_ms.end(), late);
                s != o.screenshots_ms.end()) {
         what = "--screenshot";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/fault_script.h"
 #include "host/key_script.h"
 
 struct LauncherOptions {
@@ -24,6 +25,7 @@ struct LauncherOptions {
     bool verbose = false;
     bool no_player = false;
     std::vector<ScriptedKey> keys;
+    std::vector<ScriptedFault> faults;  // CPU events raised for tests and demonstration
     std::vector<std::uint64_t> screenshots_ms;
     std::string screenshot_dir = ".";
     // Window.
@@ -48,6 +50,6 @@ inline int parse_options(int argc, char** argv, LauncherOptions& options) {
     return parse_options(argc, argv, options, stdout, stderr);
 }
 
-// The refusal of a --keys or --screenshot time later than show_ms plus the
+// The refusal of a --keys, --fault or --screenshot time later than show_ms plus the
 // margin (times count from the first order shown), or an empty string.
 std::string late_time_error(const LauncherOptions& options, std::uint64_t show_ms);

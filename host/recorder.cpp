@@ -46,7 +46,7 @@ void Recorder::sample() {
     if (!write(refresh_)) {
         // Nothing more can be recorded: end the program rather than run the show unseen.
         failed_ = true;
-        throw pc::ProgramExit{1};
+        machine_.end_program(1);
     }
     ++refresh_;
     show_progress(false);

@@ -150,7 +150,7 @@ public:
         if (close_requested_) {
             closing_ = true;
             shut_down();
-            throw pc::ProgramExit{0};
+            machine_.end_program(0);
         }
         if (!changed()) return;
         // The frame the main loop just finished, shown at the display's next
