@@ -8,20 +8,6 @@
 
 namespace pc {
 
-namespace {
-
-// Sets a depth for the extent of a scope and puts the old one back.
-struct DepthAs {
-    int& depth;
-    int saved;
-    DepthAs(int& d, int value) : depth(d), saved(d) { depth = value; }
-    ~DepthAs() { depth = saved; }
-    DepthAs(const DepthAs&) = delete;
-    DepthAs& operator=(const DepthAs&) = delete;
-};
-
-}  // namespace
-
 void Machine::enter_platform(const void* return_address) {
     if (platform_depth_++ == 0) program_return_address_ = return_address;
 }

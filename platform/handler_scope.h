@@ -1,5 +1,5 @@
-// The machine's own helper for the routines it enters as a CPU does: the
-// interrupt flag and the handler depth come back however the routine is left.
+// The machine's own helpers for the routines it enters as a CPU does: the
+// interrupt flag and the depths it keeps come back however a routine is left.
 #pragma once
 
 namespace pc {
@@ -23,6 +23,16 @@ private:
     bool& flag_;
     bool saved_;
     int& depth_;
+};
+
+// Sets a depth for the extent of a scope and puts the old one back.
+struct DepthAs {
+    int& depth;
+    int saved;
+    DepthAs(int& d, int value) : depth(d), saved(d) { depth = value; }
+    ~DepthAs() { depth = saved; }
+    DepthAs(const DepthAs&) = delete;
+    DepthAs& operator=(const DepthAs&) = delete;
 };
 
 }  // namespace pc

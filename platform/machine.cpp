@@ -49,18 +49,9 @@ void Machine::call_routine(FarPtr target, Regs& regs, std::uint16_t stack_arg) {
     if (target.segment != ROUTINE_SEGMENT || target.offset == 0 || target.offset > routines_.size())
         return;  // like a bare RETF
     RoutineEntry& entry = routines_[target.offset - 1u];
-    if (!entry.program) {
-        entry.routine(regs, stack_arg);
-        return;
-    }
-    // The program's own code runs until the routine returns.
-    const int depth = platform_depth_;
-    platform_depth_ = 0;
-    struct Back {
-        int& d;
-        int saved;
-        ~Back() { d = saved; }
-    } back{platform_depth_, depth};
+    // While a routine of the program runs, the program's code runs; any other
+    // is the platform's or the host's.
+    const DepthAs code(platform_depth_, entry.program ? 0 : platform_depth_ + 1);
     entry.routine(regs, stack_arg);
 }
 
