@@ -155,6 +155,9 @@ TEST(Velkorin, BadOptionsEndWithTwoAndOneLineNamingThem) {
         {{"--keys", "x:esc"}, "--keys"},
         {{"--screenshot", "1,,2"}, "--screenshot"},
         {{"--start-order", "256"}, "--start-order"},
+        {{"--fault", "8@100"}, "--fault"},
+        {{"--fault", "0@"}, "--fault"},
+        {{"--fault", "0:100"}, "--fault"},
         {{"--frobnicate"}, "--frobnicate"},
         {{"--keys", "18446744093710:esc"}, "--keys"},  // after the show: refused before the ns wrap
         {{"--screenshot", "245001"}, "--screenshot"},
@@ -172,7 +175,7 @@ TEST(Velkorin, HelpListsTheOptions) {
     const ProgramResult r = velkorin({"--help"});
     EXPECT_EQ(r.exit_code, 0);
     for (const char* option : {"--display", "--virtual-time", "--fps", "--order-ms", "--start-order",
-                               "--no-player", "--keys", "--screenshot", "--screenshot-dir"}) {
+                               "--no-player", "--keys", "--fault", "--screenshot", "--screenshot-dir"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
 }
@@ -223,6 +226,83 @@ TEST(VelkorinShow, EscapeDuringTheFadeChangesNothing) {
         ++run;
     }
     EXPECT_EQ(pictures[0], pictures[1]);
+}
+
+}  // namespace
+
+namespace {
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+struct CrashCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<const char*> code_lines;  // each report's, in order
+    const char* first_code;               // the start of line 6 of the first report, or null
+    bool end_screen;                      // "C" to every report: the show runs to its end
+};
+
+class VelkorinCrash : public ::testing::TestWithParam<CrashCase> {};
+
+TEST_P(VelkorinCrash, TheReportContinuesOrEndsTheShow) {
+    const CrashCase& c = GetParam();
+    std::vector<std::string> args{"--display", "none", "--virtual-time"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramResult r = velkorin(args);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_EQ(r.out.substr(0, BANNER.size() + PROGRESS.size()), BANNER + PROGRESS);
+    EXPECT_EQ(count_of(r.out, "Quorvane crash protection"), c.code_lines.size());
+    std::size_t at = 0;
+    for (const char* line : c.code_lines) {
+        at = r.out.find(std::string("║ Quorvane crash protection, ") + line + "║", at);
+        EXPECT_NE(at, std::string::npos) << line;
+    }
+    if (c.first_code) {
+        EXPECT_NE(r.out.find(std::string("║ Instructions : ") + c.first_code), std::string::npos);
+    }
+    const std::string end = end_screen_utf8();
+    const bool ended_with_end_screen = r.out.size() > end.size() && r.out.substr(r.out.size() - end.size()) == end;
+    EXPECT_EQ(ended_with_end_screen, c.end_screen);
+    if (!c.end_screen) {
+        EXPECT_EQ(r.out.substr(r.out.size() - 23), "\n  or T to terminate : ");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, VelkorinCrash,
+    ::testing::Values(
+        CrashCase{"division", {"--fault", "0@20000", "--keys", "21000:c"}, {"code 00  "}, "F7 F1 ", true},
+        CrashCase{"breakpoint_terminated", {"--fault", "3@20000", "--keys", "21000:t"}, {"code 03* "}, nullptr, false},
+        CrashCase{"breakpoint", {"--fault", "3@20000", "--keys", "21000:c"}, {"code 03* "}, nullptr, true},
+        CrashCase{"invalid_opcode", {"--fault", "6@20000", "--keys", "21000:c"}, {"code 06  "}, "0F 0B ", true},
+        CrashCase{"print_screen_past_a_stale_space",
+                  {"--keys", "5000:space,20000:prtsc,21000:c"}, {"code 05* "}, nullptr, true},
+        CrashCase{"escape_terminates", {"--fault", "7@20000", "--keys", "21000:esc"}, {"code 07  "}, nullptr, false},
+        CrashCase{"events_without_a_native_cause",
+                  {"--fault", "1@20000,2@22000,4@24000", "--keys", "21000:c,23000:c,25000:c"},
+                  {"code 01* ", "code 02* ", "code 04* "}, nullptr, true},
+        CrashCase{"two_faults", {"--fault", "0@20000,6@30000", "--keys", "21000:c,31000:c"},
+                  {"code 00  ", "code 06  "}, "F7 F1 ", true}),
+    [](const ::testing::TestParamInfo<CrashCase>& param) { return std::string(param.param.name); });
+
+TEST(VelkorinCrashScreen, ATextScreenshotDuringAReportHoldsIt) {
+    const std::string dir = make_temp_dir();
+    const ProgramResult r = velkorin({"--display", "none", "--virtual-time", "--fault", "5@20000", "--keys",
+                                      "21000:c", "--screenshot", "20500,21500", "--screenshot-dir", dir});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string text = read_whole_file(dir + "/frame-20500.txt");
+    EXPECT_EQ(text.substr(0, text.find('\n')), "╔" + [] {
+        std::string rule;
+        for (int i = 0; i < 37; ++i) rule += "═";
+        return rule;
+    }() + "╗" + std::string(41, ' '));
+    EXPECT_NE(text.find("║ Quorvane crash protection, code 05* ║"), std::string::npos);
+    EXPECT_NE(text.find("  or T to terminate : "), std::string::npos);
+    EXPECT_EQ(read_indexed_png(dir + "/frame-21500.png").width, 320) << "the show is back in graphics";
 }
 
 }  // namespace

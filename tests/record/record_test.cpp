@@ -197,6 +197,46 @@ TEST_F(Recording, APngSequenceHoldsTheSameFramesAsTheMaster) {
     }
 }
 
+// The green against the red of the lit pixels where the report stands (text
+// rows 0–12, columns 0–38), or -1 when the frame shows no report there: none
+// lit, or some blue (the show's pictures).
+double report_green_share(const RgbImage& frame) {
+    double red = 0, green = 0;
+    for (int y = 0; y < 13 * 16; ++y) {
+        for (int x = 0; x < 39 * 8; ++x) {
+            const std::uint8_t* p = frame.at(x, y);
+            if (p[2] != 0) return -1;
+            red += p[0];
+            green += p[1];
+        }
+    }
+    return red == 0 ? -1 : green / red;
+}
+
+TEST_F(Recording, AReportIsRecordedPulsingAndTheShowComesBack) {
+    const ProgramResult r = velkorin({"--start-order", "36", "--fault", "5@1000", "--keys", "2500:c,3500:esc",
+                                      "--record-dir", dir + "/frames"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const auto frame = [this](long k) {
+        char name[40];
+        std::snprintf(name, sizeof name, "/frames/%06ld.png", k);
+        return read_png(dir + name);
+    };
+    // The first frame of the report, a refresh or so after the event.
+    long first = -1;
+    for (long k = 60; k < 90 && first < 0; ++k) {
+        if (report_green_share(frame(k)) >= 0) first = k;
+    }
+    ASSERT_GE(first, 0) << "no frame shows the report";
+    // Green rises two steps a refresh: yellow after 32 refreshes, red again after 64.
+    EXPECT_LT(report_green_share(frame(first + 1)), 0.1);
+    EXPECT_GT(report_green_share(frame(first + 32)), 0.9);
+    EXPECT_LT(report_green_share(frame(first + 64)), 0.1);
+    // After the C at 2.5 s the show's picture is back: the white line above the view.
+    const RgbImage after = frame(2600 * 70 / 1000);
+    EXPECT_EQ(after.colour(320, 31), 0xFFFFFFu);
+}
+
 struct SharingForm {
     const char* ending;
     const char* codec;
