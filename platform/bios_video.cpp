@@ -132,6 +132,7 @@ void set_video_mode(Machine& m, std::uint8_t mode) {
             }
         }
         m.vga.note_video_write();
+        m.echo_new_screen();
     }
     m.vga.load_dac(bios_palette(mode));
     m.memory.write8(BDA_VIDEO_MODE, mode);

@@ -139,7 +139,15 @@ public:
     // Receives everything printed through the BIOS teletype, as UTF-8, with
     // each line feed as "\n" and carriage returns dropped.
     void set_text_sink(std::function<void(std::string_view)> sink) { text_sink_ = std::move(sink); }
-    void emit_text(std::string_view utf8) { if (text_sink_) text_sink_(utf8); }
+    void emit_text(std::string_view utf8) {
+        if (utf8.empty()) return;
+        echo_at_line_start_ = utf8.back() == '\n';
+        if (text_sink_) text_sink_(utf8);
+    }
+    // A screen cleared by a mode set begins on a new line of the echo.
+    void echo_new_screen() {
+        if (!echo_at_line_start_) emit_text("\n");
+    }
     std::uint64_t now_ns() { return clock.now_ns(); }
     // Accesses of each I/O port (ISA decodes ten address bits), for the
     // front-ends' statistics and the tests.
@@ -177,6 +185,7 @@ private:
     std::uint64_t event_order_ = 0;
     std::function<void()> heartbeat_hook_;
     std::function<void(std::string_view)> text_sink_;
+    bool echo_at_line_start_ = true;
     bool interrupts_enabled_ = true;
     Regs cpu_ = program_registers();
     static Regs program_registers();

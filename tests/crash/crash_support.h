@@ -23,6 +23,7 @@ constexpr std::uint8_t SCAN_C = 0x2E, SCAN_T = 0x14, SCAN_SPACE = 0x39, SCAN_ENT
 // waited (code page 437 bytes, trailing blanks kept to 39 columns).
 struct ShownReport {
     std::array<std::string, 13> lines;
+    unsigned cursor_row = 0, cursor_column = 0;
 };
 
 struct CrashFixture : ::testing::Test {
@@ -56,6 +57,8 @@ struct CrashFixture : ::testing::Test {
             for (unsigned row = 0; row < report.lines.size(); ++row)
                 for (unsigned column = 0; column < 39; ++column)
                     report.lines[row] += static_cast<char>(m.memory.read8(pc::TEXT_MEMORY + 2 * (row * 80 + column)));
+            report.cursor_column = m.memory.read8(pc::BDA_CURSOR_POSITION);
+            report.cursor_row = m.memory.read8(pc::BDA_CURSOR_POSITION + 1);
             shown.push_back(report);
         });
     }

@@ -47,7 +47,8 @@ TEST_P(VectorLines, TheReportNamesTheEventInItsFrame) {
     EXPECT_EQ(lines[11], "  Press C to attempt to continue       ");
     EXPECT_EQ(lines[12], "  or T to terminate :                  ");
     // The cursor waits after line 13, which has no line end.
-    EXPECT_EQ(echo.substr(echo.size() - 23), "\n  or T to terminate : ");
+    EXPECT_EQ(shown[0].cursor_row, 12u);
+    EXPECT_EQ(shown[0].cursor_column, 22u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

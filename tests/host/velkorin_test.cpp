@@ -265,10 +265,12 @@ TEST_P(VelkorinCrash, TheReportContinuesOrEndsTheShow) {
         EXPECT_NE(r.out.find(std::string("║ Instructions : ") + c.first_code), std::string::npos);
     }
     const std::string end = end_screen_utf8();
-    const bool ended_with_end_screen = r.out.size() > end.size() && r.out.substr(r.out.size() - end.size()) == end;
+    const bool ended_with_end_screen =
+        r.out.size() > end.size() + 23 && r.out.substr(r.out.size() - end.size() - 23) == "  or T to terminate : \n" + end;
     EXPECT_EQ(ended_with_end_screen, c.end_screen);
     if (!c.end_screen) {
-        EXPECT_EQ(r.out.substr(r.out.size() - 23), "\n  or T to terminate : ");
+        // shut_down's mode set begins a new screen, on a new line of the echo.
+        EXPECT_EQ(r.out.substr(r.out.size() - 24), "\n  or T to terminate : \n");
     }
 }
 

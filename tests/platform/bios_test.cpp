@@ -105,6 +105,15 @@ TEST_F(MachineTest, PrintStringReadsDsDxWithoutNativeData) {
     EXPECT_EQ(text_char(0, 0), 0xC9);
 }
 
+TEST_F(MachineTest, AModeSetBeginsANewLineOfTheEchoOnlyWhereTheTextStoppedMidLine) {
+    print("one\n\r$");
+    call(0x10, 0x0013);
+    print("prompt : $");
+    call(0x10, 0x0003);
+    call(0x10, 0x0003);
+    EXPECT_EQ(echoed, "one\nprompt : \n");
+}
+
 TEST_F(MachineTest, DosSetsAndGetsVectorsInMemory) {
     struct Case {
         std::uint8_t vector;

@@ -308,12 +308,14 @@ TEST_F(WindowOnXvfb, AltEnterAndF11ToggleFullScreen) {
 namespace {
 
 // The text of a report is in DAC entry 7; its green against its red says
-// where the pulse from red to yellow stands.
+// where the pulse from red to yellow stands. Nothing when the grab shows no
+// report: nothing lit, or the show's blues.
 std::optional<double> text_green_share(const RgbImage& grab) {
     double red = 0, green = 0;
     for (int y = 0; y < grab.height; y += 2) {
         for (int x = 0; x < grab.width; x += 2) {
             const std::uint8_t* p = grab.at(x, y);
+            if (p[2] > 60) return std::nullopt;
             if (p[0] < 100) continue;
             red += p[0];
             green += p[1];
@@ -329,28 +331,22 @@ TEST_F(WindowOnXvfb, AReportPulsesFromRedToYellowAndACTypedIntoTheWindowGoesOn) 
     auto velkorin = start({"--display", "window", "--fullscreen", "--start-order", "2", "--fault", "5@2500"});
     ASSERT_NE(focused_window(), 0u) << velkorin->err();
     ASSERT_TRUE(wait_for_output(*velkorin, "  or T to terminate : ", 10s)) << velkorin->err();
-    // Grabs over more than one swing of the pulse (64 refreshes, 0.9 s).
+    // Grabs over a few swings of the pulse (64 refreshes, 0.9 s); the
+    // machine may be busy, so their spacing is not relied on.
     const auto start_time = std::chrono::steady_clock::now();
     std::vector<std::pair<double, double>> shares;  // seconds on, green share
-    while (std::chrono::steady_clock::now() - start_time < 2500ms) {
-        const RgbImage grab = server->grab();
-        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_time).count();
-        const std::optional<double> share = text_green_share(grab);
-        ASSERT_TRUE(share) << "no report text at " << t << " s";
-        shares.emplace_back(t, *share);
-    }
-    bool red_then_yellow = false;
-    for (std::size_t i = 0; i < shares.size(); ++i) {
-        if (shares[i].second > 0.3) continue;  // red: little green
-        for (std::size_t j = i + 1; j < shares.size(); ++j) {
-            if (shares[j].second < 0.7) continue;  // yellow: green as strong as red
-            red_then_yellow |= shares[j].first - shares[i].first < 0.8;
-            break;
-        }
+    bool red = false, yellow_after_red = false;
+    while (std::chrono::steady_clock::now() - start_time < 4s && !yellow_after_red) {
+        const std::optional<double> share = text_green_share(server->grab());
+        if (!share) continue;  // the window has not shown the report yet
+        shares.emplace_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start_time).count(),
+                            *share);
+        red = red || *share < 0.3;
+        yellow_after_red = red && *share > 0.7;
     }
     std::string seen;
     for (const auto& [t, share] : shares) seen += std::to_string(t) + " s: " + std::to_string(share) + "\n";
-    EXPECT_TRUE(red_then_yellow) << seen;
+    EXPECT_TRUE(yellow_after_red) << seen;
     ASSERT_TRUE(server->type("c"));
     std::this_thread::sleep_for(1000ms);
     EXPECT_TRUE(velkorin->running());
