@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "host/comma_list.h"
+
 namespace {
 
 template <class T>
@@ -15,10 +17,7 @@ bool parse_whole(const std::string& text, T& value) {
 }  // namespace
 
 std::string parse_fault_script(const std::string& script, std::vector<ScriptedFault>& faults) {
-    std::size_t start = 0;
-    while (start <= script.size()) {
-        const std::size_t end = std::min(script.find(',', start), script.size());
-        const std::string item = script.substr(start, end - start);
+    for (const std::string& item : comma_items(script)) {
         const std::size_t at = item.find('@');
         if (at == std::string::npos) return std::string("expected N@T, got \"") + item + "\"";
         unsigned vector = 0;
@@ -28,7 +27,6 @@ std::string parse_fault_script(const std::string& script, std::vector<ScriptedFa
         }
         if (!parse_whole(item.substr(at + 1), t)) return std::string("bad time in \"") + item + "\"";
         faults.push_back(ScriptedFault{t, static_cast<std::uint8_t>(vector)});
-        start = end + 1;
     }
     return {};
 }

@@ -4,6 +4,7 @@
 
 #include <charconv>
 
+#include "host/comma_list.h"
 #include "host/key_map.h"
 
 std::optional<ScanSequence> scan_codes_for(const std::string& name) {
@@ -15,10 +16,7 @@ std::optional<ScanSequence> scan_codes_for(const std::string& name) {
 }
 
 std::string parse_key_script(const std::string& script, std::vector<ScriptedKey>& keys) {
-    std::size_t start = 0;
-    while (start <= script.size()) {
-        const std::size_t end = std::min(script.find(',', start), script.size());
-        const std::string item = script.substr(start, end - start);
+    for (const std::string& item : comma_items(script)) {
         const std::size_t colon = item.find(':');
         if (colon == std::string::npos) return "expected T:KEY, got \"" + item + "\"";
         std::uint64_t t = 0;
@@ -30,7 +28,6 @@ std::string parse_key_script(const std::string& script, std::vector<ScriptedKey>
         const auto codes = scan_codes_for(item.substr(colon + 1));
         if (!codes) return "unknown key in \"" + item + "\" (esc, enter, space, prtsc, F1, Left, Keypad 8, a letter ...)";
         keys.push_back(ScriptedKey{t, *codes});
-        start = end + 1;
     }
     return {};
 }

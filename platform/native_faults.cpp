@@ -102,6 +102,8 @@ void on_native_fault(int signal, siginfo_t* info, void* context) {
             const std::size_t whole = faulting_instruction_length(code);
             gregs[REG_RIP] += static_cast<greg_t>(whole != 0 ? whole : moved);
         }
+        // A continue after a single step goes on, rather than trapping again
+        // at the very next instruction.
         if (n == VECTOR_STEP) gregs[REG_EFL] &= ~static_cast<greg_t>(NATIVE_TRAP_FLAG);
         return;
     }
