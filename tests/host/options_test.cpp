@@ -107,6 +107,9 @@ TEST(Options, EachRefusalIsOneLineOfOurOwnNamingTheOption) {
         {{"--screenshot", "0x10"}, "--screenshot \"0x10\": bad time \"0x10\" (decimal ms)"},
         {{"--keys", "x:esc"}, "--keys \"x:esc\": bad time in \"x:esc\""},
         {{"--keys", "esc"}, "--keys \"esc\": expected T:KEY, got \"esc\""},
+        {{"--fault", "8@100"}, "--fault \"8@100\": bad event in \"8@100\" (0 to 7)"},
+        {{"--fault", "0@1,3@"}, "--fault \"0@1,3@\": bad time in \"3@\""},
+        {{"--fault", "0:100"}, "--fault \"0:100\": expected N@T, got \"0:100\""},
         {{"--display", "a\nb"}, "--display \"a?b\": not one of auto, window, none"},
         {{"--record", ""}, "--record: the value is empty"},
         {{"--keys="}, "--keys: the value is empty"},
@@ -148,7 +151,7 @@ TEST(Options, HelpIsNamedAsTheProgramFitsEightyColumnsAndListsTheExitCodes) {
         for (const char* option :
              {"--display", "--fullscreen", "--scale", "--aspect", "--record", "--record-dir", "--virtual-time",
               "--fps", "--order-ms", "--start-order", "--config", "--module", "--mute", "--volume", "--verbose",
-              "--no-player", "--keys", "--screenshot", "--screenshot-dir", "-V, --version"}) {
+              "--no-player", "--keys", "--fault", "--screenshot", "--screenshot-dir", "-V, --version"}) {
             EXPECT_NE(h.out.find(std::string("  ") + option + " "), std::string::npos) << option;
         }
         const std::string codes = h.out.substr(h.out.find("\nExit codes:\n"));
@@ -183,6 +186,8 @@ TEST(Options, TimesLaterThanTheShowAndItsMarginAreRefused) {
     const Case cases[] = {
         {{"--keys", "244000:esc", "--screenshot", "0,244000"}, ""},
         {{"--keys", "1:esc,244001:esc"}, "--keys: 244001 ms is after the show's end (184000 ms) and its 60 s margin"},
+        {{"--fault", "0@244000,5@244001"},
+         "--fault: 244001 ms is after the show's end (184000 ms) and its 60 s margin"},
         {{"--keys", "18446744093710:esc"},
          "--keys: 18446744093710 ms is after the show's end (184000 ms) and its 60 s margin"},
         {{"--screenshot", "18446744073709551615"},

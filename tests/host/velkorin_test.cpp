@@ -156,8 +156,6 @@ TEST(Velkorin, BadOptionsEndWithTwoAndOneLineNamingThem) {
         {{"--screenshot", "1,,2"}, "--screenshot"},
         {{"--start-order", "256"}, "--start-order"},
         {{"--fault", "8@100"}, "--fault"},
-        {{"--fault", "0@"}, "--fault"},
-        {{"--fault", "0:100"}, "--fault"},
         {{"--frobnicate"}, "--frobnicate"},
         {{"--keys", "18446744093710:esc"}, "--keys"},  // after the show: refused before the ns wrap
         {{"--screenshot", "245001"}, "--screenshot"},
