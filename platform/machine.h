@@ -32,10 +32,8 @@ struct ProgramExit {
     std::uint8_t code;
 };
 
-// CPU events: vectors 0–7 (divide error, single step, NMI, breakpoint,
+// CPU events are vectors 0–7 (divide error, single step, NMI, breakpoint,
 // overflow, bound range, invalid opcode, no coprocessor).
-constexpr std::uint8_t CPU_EVENT_VECTORS = 8;
-
 // The three words an interrupt pushes, as its IRET pops them.
 struct IretFrame {
     std::uint16_t ip = 0;
