@@ -4,10 +4,10 @@
 #include "intro/display/present.h"
 #include "platform/dos_calls.h"
 #include "platform/pc.h"
+#include "platform/ports.h"
 
 namespace {
 
-constexpr std::uint16_t DAC_WRITE_INDEX = 0x3C8, DAC_DATA = 0x3C9;
 constexpr std::uint8_t REPORT_COLOUR = 7;  // the DAC entry of the light grey attribute
 constexpr std::uint8_t PULSE_MASK = 0x7F;
 constexpr std::uint8_t PULSE_HALF = 64;
@@ -18,10 +18,10 @@ constexpr int SAVED_EAX = -4, SAVED_ECX = -8, SAVED_EDX = -12, SAVED_EBX = -16, 
               SAVED_EBP = -24, SAVED_ESI = -28, SAVED_EDI = -32;
 
 void set_report_colour(std::uint8_t green) {
-    pc::out8(DAC_WRITE_INDEX, REPORT_COLOUR);
-    pc::out8(DAC_DATA, DAC_MAX);
-    pc::out8(DAC_DATA, green);
-    pc::out8(DAC_DATA, 0);
+    pc::out8(pc::DAC_WRITE_INDEX_PORT, REPORT_COLOUR);
+    pc::out8(pc::DAC_DATA_PORT, DAC_MAX);
+    pc::out8(pc::DAC_DATA_PORT, green);
+    pc::out8(pc::DAC_DATA_PORT, 0);
 }
 
 bool key_waiting() {

@@ -15,6 +15,7 @@
 #include "platform/cp437.h"
 #include "platform/pc.h"
 #include "tests/support/guest_machine.h"
+#include "tests/support/intro_state.h"
 
 constexpr std::uint64_t NS_PER_MS = 1'000'000;
 constexpr std::uint8_t SCAN_C = 0x2E, SCAN_T = 0x14, SCAN_SPACE = 0x39, SCAN_ENTER = 0x1C, SCAN_LEFT_SHIFT = 0x2A;
@@ -33,8 +34,7 @@ struct CrashFixture : ::testing::Test {
     std::vector<ShownReport> shown;
 
     CrashFixture() {
-        crash_state = CrashState{};
-        timer_state = TimerState{};
+        reset_intro_state();
         crash_state.crash_exit_hook = shut_down;
         m.set_text_sink([this](std::string_view text) { echo += text; });
         install_fault_handlers();

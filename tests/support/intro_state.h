@@ -4,7 +4,7 @@
 #pragma once
 #include "intro/core/timeline.h"
 #include "intro/core/timer.h"
-#include "intro/crash/fault_vectors.h"
+#include "intro/crash/crash.h"
 #include "intro/display/present.h"
 #include "intro/engine/settings.h"
 #include "intro/engine/transform.h"
@@ -17,7 +17,7 @@ inline void reset_intro_state() {
     timer_state = TimerState{};
     display_state = DisplayState{};
     player_binding = PlayerBinding{};
-    fault_vectors = FaultVectors{};
+    crash_state = CrashState{};
     reset_work_area();
     visible_list.count = 0;
 }
