@@ -25,6 +25,11 @@ struct WindowSettings {
     bool fullscreen = false;
     std::uint32_t scale = 3;     // initial size: scale × 320 × 240 (× 200 with square pixels)
     bool square_pixels = false;  // 320 × 200 at 16:10 instead of the monitor's 4:3
+    // A scripted run (--keys) ends once the show has and its last key has been
+    // released (at script_end_ns of machine time), instead of holding the end
+    // screen for a person.
+    bool scripted = false;
+    std::uint64_t script_end_ns = 0;
 };
 
 // Whether a display server is named in the environment ($DISPLAY or

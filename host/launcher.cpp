@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -86,18 +87,35 @@ std::unique_ptr<FrameSink> open_sink(const LauncherOptions& o) {
     return sink;
 }
 
+// When the last scripted key has been released; 0 without --keys.
+std::uint64_t script_end_ns(const LauncherOptions& o) {
+    std::uint64_t end = 0;
+    for (const ScriptedKey& key : o.keys) end = std::max(end, (key.t_ms + KEY_HOLD_MS) * NS_PER_MS);
+    return end;
+}
+
 std::unique_ptr<Frontend> make_frontend(pc::Machine& m, const LauncherOptions& o, int& failure) {
     failure = 0;
     const bool want_window = o.display == "window" || (o.display == "auto" && display_named());
+    std::string note = "no display is named ($DISPLAY and $WAYLAND_DISPLAY are empty)";
     if (want_window) {
-        const WindowSettings settings{o.fullscreen, o.scale, o.aspect == "square"};
+        const WindowSettings settings{o.fullscreen, o.scale, o.aspect == "square", !o.keys.empty(),
+                                      script_end_ns(o)};
         std::string error;
         if (auto window = make_window_frontend(m, settings, error)) return window;
+        note = "cannot open a window: " + error;
         if (o.display == "window") {
-            std::fprintf(stderr, "velkorin: cannot open a window: %s\n", error.c_str());
+            std::fprintf(stderr, "velkorin: %s\n", note.c_str());
             failure = EXIT_NO_WINDOW;
             return nullptr;
         }
+    }
+    // Left to choose, the show would otherwise run its minutes unseen without a word.
+    if (o.display == "auto" && o.record.empty() && o.record_dir.empty()) {
+        std::fprintf(stderr,
+                     "velkorin: %s; the show runs without a picture (--record FILE.mp4 records it, "
+                     "--display none runs it without this note)\n",
+                     note.c_str());
     }
     return make_headless_frontend(m);
 }

@@ -7,6 +7,7 @@
 // shutdown.
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -34,6 +35,8 @@ constexpr std::uint64_t CLOSE_ESCAPE_AFTER_NS = 250 * NS_PER_MS;
 // Presents that return this much sooner than a refresh, so many times in a
 // row, mean vsync does not hold them; the window then paces by the clock.
 constexpr int FAST_PRESENTS_WITHOUT_VSYNC = 8;
+// The mouse pointer hides over the picture once it has been still this long.
+constexpr std::uint64_t POINTER_HIDES_AFTER_NS = 2'000 * NS_PER_MS;
 
 std::uint64_t wall_ns() {
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -62,7 +65,10 @@ SDL_Rect fit(int w, int h, Aspect aspect) {
 class WindowFrontend final : public Frontend {
 public:
     WindowFrontend(pc::Machine& machine, const WindowSettings& settings)
-        : machine_(machine), aspect_(settings.square_pixels ? Aspect{16, 10} : Aspect{4, 3}) {}
+        : machine_(machine),
+          aspect_(settings.square_pixels ? Aspect{16, 10} : Aspect{4, 3}),
+          scripted_(settings.scripted),
+          script_end_ns_(settings.script_end_ns) {}
 
     ~WindowFrontend() override {
         if (prescaled_) SDL_DestroyTexture(prescaled_);
@@ -139,7 +145,7 @@ public:
         display_interval_ns_ = pc::NS_PER_SECOND / static_cast<std::uint64_t>(hz);
         fullscreen_ = settings.fullscreen;
         SDL_ShowWindow(window_);
-        SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+        pointer_moved_ns_ = wall_ns();
         schedule_tick(0);
         return true;
     }
@@ -161,25 +167,43 @@ public:
 
     void finish() override {
         if (close_requested_) return;
-        // The final screen stays until a key or the close button; its cursor
-        // blinks on the wall clock, the machine's own having stopped.
-        const std::uint64_t first_refresh = refresh_at(machine_.now_ns());
+        // The final screen stays until a key or the close button, or in a
+        // scripted run until its last key is done. Machine time goes on with
+        // the wall clock meanwhile, so that keys and screenshots timed after
+        // the program's end still come, and the cursor blinks on it.
+        const std::uint64_t end_ns = machine_.now_ns();
         const std::uint64_t start = wall_ns();
         dirty_ = true;
         key_pressed_ = false;  // only a key pressed from now on ends the hold
-        while (!close_requested_ && !key_pressed_) {
-            const std::uint64_t refresh = first_refresh + refresh_at(wall_ns() - start);
-            if (changed(refresh)) present(refresh, true);
+        for (;;) {
+            const std::uint64_t t = end_ns + (wall_ns() - start);
+            run_machine_events(t);
             // Polled, not SDL_WaitEventTimeout: its X11 wait posts a wake-up
             // message to the window from a second connection, which can reach
             // the server after the window is gone; the BadWindow error then
             // ends the program with code 1 as it closes the display.
             pump_events();
-            if (!close_requested_ && !key_pressed_) SDL_Delay(1000 / static_cast<Uint32>(pc::REFRESH_HZ));
+            if (close_requested_ || key_pressed_ || (scripted_ && t >= script_end_ns_)) break;
+            const std::uint64_t refresh = refresh_at(t);
+            if (changed(refresh)) present(refresh, true);
+            SDL_Delay(1000 / static_cast<Uint32>(pc::REFRESH_HZ));
         }
     }
 
 private:
+    // What the machine has scheduled up to machine time t: scripted keys,
+    // screenshots. Virtual time, stopped with the program, is moved on to t.
+    void run_machine_events(std::uint64_t t) {
+        if (auto* virtual_clock = dynamic_cast<pc::VirtualClock*>(&machine_.clock)) {
+            virtual_clock->set(std::max(virtual_clock->now_ns(), t));
+        }
+        try {
+            machine_.safe_point();
+        } catch (const pc::ProgramExit&) {
+            // The program has ended already; a handler it left behind has no more to say.
+        }
+    }
+
     // Whether the renderer is OpenGL drawn by a CPU rasteriser (Mesa's
     // llvmpipe or softpipe).
     bool gl_renders_in_software() {
@@ -327,6 +351,12 @@ private:
     void pump_events() {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
+        if (pointer_shown_ && wall_ns() - pointer_moved_ns_ > POINTER_HIDES_AFTER_NS) show_pointer(false);
+    }
+
+    void show_pointer(bool shown) {
+        pointer_shown_ = shown;
+        SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
     }
 
     void handle(const SDL_Event& event) {
@@ -339,6 +369,10 @@ private:
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET: dirty_ = true; break;
+        case SDL_MOUSEMOTION:
+            pointer_moved_ns_ = wall_ns();
+            if (!pointer_shown_) show_pointer(true);
+            break;
         case SDL_KEYDOWN: key_down(event.key); break;
         case SDL_KEYUP: key_up(event.key); break;
         default: break;
@@ -398,7 +432,6 @@ private:
     void toggle_fullscreen() {
         fullscreen_ = !fullscreen_;
         SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
         dirty_ = true;
     }
 
@@ -414,6 +447,8 @@ private:
 
     pc::Machine& machine_;
     Aspect aspect_;
+    bool scripted_;
+    std::uint64_t script_end_ns_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* graphics_texture_ = nullptr;
@@ -426,6 +461,8 @@ private:
     bool vsync_ = false;
     bool targets_ = false;
     bool fullscreen_ = false;
+    bool pointer_shown_ = true;
+    std::uint64_t pointer_moved_ns_ = 0;
     int fast_presents_ = 0;
     std::uint64_t display_interval_ns_ = pc::NS_PER_SECOND / DEFAULT_DISPLAY_HZ;
     std::uint64_t next_present_ns_ = 0;

@@ -67,6 +67,31 @@ TEST(Velkorin, EscapeEndsTheShowWithTheEndScreen) {
     EXPECT_EQ(r.out, BANNER + PROGRESS + end_screen_utf8());
 }
 
+struct NoDisplayCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool noted;  // says once on standard error that no picture is shown
+};
+
+TEST(Velkorin, WithoutADisplayItSaysOnceThatThereIsNoPicture) {
+    const std::string note =
+        "velkorin: no display is named ($DISPLAY and $WAYLAND_DISPLAY are empty); the show runs without a "
+        "picture (--record FILE.mp4 records it, --display none runs it without this note)\n";
+    const NoDisplayCase cases[] = {
+        {"left to choose", {}, true},
+        {"told to show none", {"--display", "none"}, false},
+    };
+    for (const NoDisplayCase& c : cases) {
+        std::vector<std::string> args = {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", VELKORIN,
+                                         "--virtual-time", "--keys", "2000:esc"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramResult r = run_program(args);
+        EXPECT_EQ(r.exit_code, 0) << c.name << ": " << r.err;
+        EXPECT_EQ(r.err, c.noted ? note : "") << c.name;
+        EXPECT_EQ(r.out, BANNER + PROGRESS + end_screen_utf8()) << c.name;
+    }
+}
+
 TEST(Velkorin, ScreenshotsAreDeterministicAndLetterboxed) {
     const std::string a = make_temp_dir(), b = make_temp_dir();
     for (const std::string& dir : {a, b}) {

@@ -80,6 +80,9 @@ protected:
         args.insert(args.begin(), {VELKORIN, "--order-ms", "4800"});
         return std::make_unique<xvfb::Child>(args, server->env(), dir);
     }
+    std::unique_ptr<xvfb::Child> start_show(const char* keys) {
+        return start({"--display", "window", "--start-order", "37", "--keys", keys});
+    }
     // Waits until one of the program's output streams holds text.
     static bool wait_for_text(xvfb::Child& child, std::string (xvfb::Child::*stream)() const, const std::string& text,
                               std::chrono::milliseconds timeout) {
@@ -251,6 +254,37 @@ TEST_P(CloseRequest, EndsTheProgramAtOnceWithCodeZero) {
 INSTANTIATE_TEST_SUITE_P(
     When, CloseRequest,
     ::testing::Values(CloseCase{"DuringTheShow", false}, CloseCase{"DuringTheEndScreen", true}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+struct ScriptCase {
+    const char* name;
+    const char* keys;
+    bool held_after_end_screen;  // still running once the end screen is out
+    friend std::ostream& operator<<(std::ostream& out, const ScriptCase& c) { return out << c.name; }
+};
+
+class ScriptedRun : public WindowOnXvfb, public ::testing::WithParamInterface<ScriptCase> {};
+
+// Order 37 is the finale: the show ends by itself about seven seconds in.
+TEST_P(ScriptedRun, EndsByItselfOnceItsLastKeyIsDone) {
+    const ScriptCase c = GetParam();
+    const auto start = std::chrono::steady_clock::now();
+    auto velkorin = start_show(c.keys);
+    ASSERT_TRUE(wait_for_output(*velkorin, end_screen_utf8(), 30s)) << velkorin->err();
+    if (c.held_after_end_screen) {
+        EXPECT_TRUE(velkorin->running()) << "ended before its last key";
+    }
+    ASSERT_EQ(velkorin->wait_for_exit(30s), std::optional<int>(0)) << velkorin->err();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, c.held_after_end_screen ? 12s : 2s);
+    EXPECT_EQ(velkorin->out(), BANNER + PROGRESS + end_screen_utf8());
+    EXPECT_EQ(velkorin->err(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ScriptedRun,
+    ::testing::Values(ScriptCase{"AllDuringTheShow", "1000:space", false},
+                      ScriptCase{"EscapeDuringTheShow", "2000:esc", false},
+                      ScriptCase{"EscapeAfterTheEnd", "12000:esc", true}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(WindowOnXvfb, CtrlF5SavesAScreenshotInTheCurrentFolder) {
