@@ -48,10 +48,18 @@ void ResidentPlayer::control(std::uint16_t code) {
                 ticks_seen_ = 0;
             }
             break;
-        case PLAYER_OP_POLL:
+        case PLAYER_OP_POLL: {
             ++polls_;
+            // A poll straight after the last, with no other safe point between
+            // (the warm-up's tight loop), that hears no new tick: the guest
+            // can see nothing new for a while.
+            const bool busy = machine_.safe_points() == safe_points_at_poll_ + 1;
+            const std::uint32_t ticks_before = ticks_seen_;
             update_block();
+            if (busy && ticks_seen_ == ticks_before) machine_.idle_until(machine_.now_ns() + IDLE_POLL_NS);
+            safe_points_at_poll_ = machine_.safe_points();
             break;
+        }
         default:
             break;  // unknown codes are ignored
     }

@@ -12,6 +12,9 @@
 constexpr std::uint16_t PLAYER_SEGMENT = 0x0F00;     // where the player sits resident
 constexpr std::uint16_t PLAYER_SIGNATURE_OFFSET = 0; // far address of the block, then ES:DI
 constexpr std::uint16_t PLAYER_BLOCK_OFFSET = 0x0010;
+// A busy poll that hears no new tick lets real time sleep this long: far
+// shorter than a tick (20 ms at the usual tempo), so the wait still ends on it.
+constexpr std::uint64_t IDLE_POLL_NS = 1'000'000;
 
 class ResidentPlayer {
 public:
@@ -35,6 +38,7 @@ private:
     pc::FarPtr previous_multiplex_{};
     std::uint32_t ticks_seen_ = 0;
     std::uint32_t polls_ = 0;
+    std::uint64_t safe_points_at_poll_ = 0;
     bool started_ = false;
     std::uint64_t start_ns_ = 0;
     std::uint8_t last_order_ = 0;

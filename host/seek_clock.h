@@ -19,6 +19,9 @@ public:
     void on_safe_point() override {
         if (seeking_) virtual_.on_safe_point();
     }
+    void idle_until(std::uint64_t t_ns) override {
+        if (!seeking_ && t_ns > real_base_) real_.idle_until(t_ns - real_base_ + real_at_switch_);
+    }
     // From now on the machine's time runs with the wall clock.
     void go_real() {
         if (!seeking_) return;

@@ -2,6 +2,8 @@
 // clock's steps, which land exactly on frame boundaries and retrace edges.
 #include "platform/clock.h"
 
+#include <thread>
+
 namespace pc {
 
 namespace {
@@ -31,6 +33,11 @@ std::uint64_t RealClock::now_ns() {
     const auto elapsed = std::chrono::steady_clock::now() - start_;
     return static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
+}
+
+void RealClock::idle_until(std::uint64_t t_ns) {
+    const std::uint64_t now = now_ns();
+    if (t_ns > now) std::this_thread::sleep_for(std::chrono::nanoseconds(t_ns - now));
 }
 
 void VirtualClock::on_heartbeat() {

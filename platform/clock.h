@@ -30,6 +30,9 @@ public:
     // was a read of it too (a wait loop).
     virtual void on_status_read(bool /*polling*/) {}
     virtual void on_safe_point() {}     // every other safe point
+    // The guest is in a busy wait that can see nothing new before t: real
+    // time sleeps until then, virtual time is not touched.
+    virtual void idle_until(std::uint64_t /*t_ns*/) {}
 };
 
 class RealClock final : public Clock {
@@ -37,6 +40,7 @@ public:
     RealClock() : start_(std::chrono::steady_clock::now()) {}
     std::uint64_t now_ns() override;
     bool is_virtual() const override { return false; }
+    void idle_until(std::uint64_t t_ns) override;
 
 private:
     std::chrono::steady_clock::time_point start_;

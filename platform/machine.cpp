@@ -72,13 +72,17 @@ std::uint8_t Machine::in8(std::uint16_t port) {
     switch (port) {
     case KEYBOARD_DATA_PORT:
         // The main loop's heartbeat: the host paces here, then time moves a frame.
+        ++safe_points_;
         previous_was_status_read_ = false;
         if (heartbeat_hook_) heartbeat_hook_();
         clock.on_heartbeat();
         deliver_due();
         return keyboard.data();
     case INPUT_STATUS_PORT:
+        ++safe_points_;
         clock.on_status_read(previous_was_status_read_);
+        // A wait loop reads the same status until the next retrace edge.
+        if (previous_was_status_read_) idle_until(next_retrace_edge(now_ns()));
         previous_was_status_read_ = true;
         deliver_due();
         // Display-disabled (bit 0) is set along with vertical retrace.
@@ -127,9 +131,17 @@ void Machine::enable_interrupts() {
 }
 
 void Machine::safe_point() {
+    ++safe_points_;
     previous_was_status_read_ = false;
     clock.on_safe_point();
     deliver_due();
+}
+
+void Machine::idle_until(std::uint64_t t_ns) {
+    if (clock.is_virtual() || keyboard.has_pending()) return;
+    if (!events_.empty()) t_ns = std::min(t_ns, events_.front().t_ns);
+    if (interrupts_enabled_) t_ns = std::min(t_ns, pit.next_tick_ns());
+    clock.idle_until(t_ns);
 }
 
 void Machine::deliver_due() {

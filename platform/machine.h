@@ -79,6 +79,11 @@ public:
     // Delivers what is due: scheduled host events, a raised CPU event, then
     // IRQs the PIC lets through.
     void safe_point();
+    // The guest is in a busy wait that can see nothing new before t (a
+    // status poll before the next retrace edge, a player poll before its next
+    // tick): in real time the host sleeps until then, or until an interrupt
+    // or a scheduled event falls due sooner, as an emulator's idle detection does.
+    void idle_until(std::uint64_t t_ns);
 
     // The registers the running code holds: the program's own context (its
     // segments and stack pointer) and, inside a CPU event's handler, those
@@ -147,6 +152,9 @@ public:
         if (!echo_at_line_start_) emit_text("\n");
     }
     std::uint64_t now_ns() { return clock.now_ns(); }
+    // Safe points so far: a host routine called twice with one safe point
+    // between (its own far call) is being polled in a tight loop.
+    std::uint64_t safe_points() const { return safe_points_; }
     // Accesses of each I/O port (ISA decodes ten address bits), for the
     // front-ends' statistics and the tests.
     static constexpr std::uint16_t PORT_COUNT_MASK = 0x3FF;
@@ -200,6 +208,7 @@ private:
     sigjmp_buf program_end_{};
     bool running_events_ = false;
     bool previous_was_status_read_ = false;
+    std::uint64_t safe_points_ = 0;
     std::array<std::uint64_t, PORT_COUNT_MASK + 1> port_reads_{};
     std::array<std::uint64_t, PORT_COUNT_MASK + 1> port_writes_{};
 };

@@ -6,6 +6,7 @@
 #include "platform/pc.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/intro_state.h"
+#include "tests/support/sleeping_clock.h"
 
 namespace {
 
@@ -96,6 +97,34 @@ TEST_F(PlayerFixture, OrdersCountUpToTwoFiftyFiveAndRoundAgain) {
         player_poll();
         EXPECT_EQ(player_order(), c.order) << c.ms;
     }
+}
+
+// In real time the warm-up's tight loop of polls lets the host sleep; the
+// polls of the timer handler and the main loop come among other port
+// accesses and never do.
+TEST(PlayerIdle, OnlyPollsBackToBackSleepAndTheWarmUpStillEndsOnItsTicks) {
+    BasicGuestMachine<SleepingClock> g;
+    player_binding = PlayerBinding{};
+    TimingSong song{4800};
+    ResidentPlayer player{g.machine, song};
+    player.make_resident();
+    ASSERT_EQ(player_find(), 1);
+    player_control(PLAYER_OP_START);
+    for (int i = 0; i < 5; ++i) {
+        g.machine.out8(0x80, 0);
+        player_poll();
+    }
+    EXPECT_TRUE(g.clock.sleeps.empty()) << "a poll among other work slept";
+    // The clock moves only by sleeping: the warm-up ends only if the polls do.
+    player_warm_up();
+    EXPECT_NEAR(static_cast<double>(g.clock.now) / 1e9, 0.5, 0.002);
+    ASSERT_FALSE(g.clock.sleeps.empty());
+    std::uint64_t longest = 0, previous = 0;
+    for (const std::uint64_t t : g.clock.sleeps) {
+        longest = std::max(longest, t - previous);
+        previous = t;
+    }
+    EXPECT_LE(longest, IDLE_POLL_NS) << "a sleep could overshoot a tick";
 }
 
 }  // namespace

@@ -1,19 +1,22 @@
-// A booted PC on virtual time, attached for the guest's calls, for tests that
-// run intro routines on it.
+// A booted PC, on virtual time unless told otherwise, attached for the
+// guest's calls, for tests that run intro routines on it.
 #pragma once
 #include <memory>
 
 #include "platform/machine.h"
 
-struct GuestMachine {
-    pc::VirtualClock clock{70};
+template <class ClockType>
+struct BasicGuestMachine {
+    ClockType clock;
     std::unique_ptr<pc::Machine> owned = std::make_unique<pc::Machine>(clock);  // 1 MiB: not on the stack
     pc::Machine& machine = *owned;
-    GuestMachine() {
+    BasicGuestMachine() {
         pc::boot(machine);
         pc::attach(&machine);
     }
-    ~GuestMachine() { pc::attach(nullptr); }
-    GuestMachine(const GuestMachine&) = delete;
-    GuestMachine& operator=(const GuestMachine&) = delete;
+    ~BasicGuestMachine() { pc::attach(nullptr); }
+    BasicGuestMachine(const BasicGuestMachine&) = delete;
+    BasicGuestMachine& operator=(const BasicGuestMachine&) = delete;
 };
+
+using GuestMachine = BasicGuestMachine<pc::VirtualClock>;  // at 70 frames a second
