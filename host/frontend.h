@@ -14,6 +14,9 @@ public:
     virtual void heartbeat() = 0;
     // After the program's exit: a window keeps the last screen up.
     virtual void finish() {}
+    // The last scripted key has been released: a window holds the end screen
+    // for a person, not for a script.
+    virtual void script_done() {}
 };
 
 // No picture. In real time it still paces the guest to 70 Hz whenever a
@@ -25,11 +28,6 @@ struct WindowSettings {
     bool fullscreen = false;
     std::uint32_t scale = 3;     // initial size: scale × 320 × 240 (× 200 with square pixels)
     bool square_pixels = false;  // 320 × 200 at 16:10 instead of the monitor's 4:3
-    // A scripted run (--keys) ends once the show has and its last key has been
-    // released (at script_end_ns of machine time), instead of holding the end
-    // screen for a person.
-    bool scripted = false;
-    std::uint64_t script_end_ns = 0;
 };
 
 // Whether a display server is named in the environment ($DISPLAY or

@@ -30,8 +30,11 @@ std::unique_ptr<pc::Clock> make_clock(const LauncherOptions& o) {
     return std::make_unique<pc::RealClock>();
 }
 
-void schedule_keys(pc::Machine& m, const std::vector<ScriptedKey>& keys, std::uint64_t skipped_ns) {
+// Returns when the last key is released (skipped_ns without keys).
+std::uint64_t schedule_keys(pc::Machine& m, const std::vector<ScriptedKey>& keys, std::uint64_t skipped_ns) {
+    std::uint64_t last_release = skipped_ns;
     for (const ScriptedKey& key : keys) {
+        last_release = std::max(last_release, (key.t_ms + KEY_HOLD_MS) * NS_PER_MS + skipped_ns);
         m.schedule(key.t_ms * NS_PER_MS + skipped_ns, [&m, codes = key.codes.make] {
             for (std::uint8_t c : codes) m.keyboard.receive(c);
         });
@@ -39,6 +42,7 @@ void schedule_keys(pc::Machine& m, const std::vector<ScriptedKey>& keys, std::ui
             for (std::uint8_t c : codes) m.keyboard.receive(c);
         });
     }
+    return last_release;
 }
 
 // Each --fault event raised at its time; the machine takes it at the next
@@ -87,31 +91,24 @@ std::unique_ptr<FrameSink> open_sink(const LauncherOptions& o) {
     return sink;
 }
 
-// When the last scripted key has been released; 0 without --keys.
-std::uint64_t script_end_ns(const LauncherOptions& o) {
-    std::uint64_t end = 0;
-    for (const ScriptedKey& key : o.keys) end = std::max(end, (key.t_ms + KEY_HOLD_MS) * NS_PER_MS);
-    return end;
-}
-
 std::unique_ptr<Frontend> make_frontend(pc::Machine& m, const LauncherOptions& o, int& failure) {
     failure = 0;
     const bool want_window = o.display == "window" || (o.display == "auto" && display_named());
     std::string note = "no display is named ($DISPLAY and $WAYLAND_DISPLAY are empty)";
     if (want_window) {
-        const WindowSettings settings{o.fullscreen, o.scale, o.aspect == "square", !o.keys.empty(),
-                                      script_end_ns(o)};
+        const WindowSettings settings{o.fullscreen, o.scale, o.aspect == "square"};
         std::string error;
         if (auto window = make_window_frontend(m, settings, error)) return window;
-        note = "cannot open a window: " + error;
+        note = std::string("cannot open a window: ") + error;
         if (o.display == "window") {
             std::fprintf(stderr, "velkorin: %s\n", note.c_str());
             failure = EXIT_NO_WINDOW;
             return nullptr;
         }
     }
-    // Left to choose, the show would otherwise run its minutes unseen without a word.
-    if (o.display == "auto" && o.record.empty() && o.record_dir.empty()) {
+    // Left to choose (a recording chooses none), the show would otherwise run
+    // its minutes unseen without a word.
+    if (o.display == "auto") {
         std::fprintf(stderr,
                      "velkorin: %s; the show runs without a picture (--record FILE.mp4 records it, "
                      "--display none runs it without this note)\n",
@@ -136,7 +133,9 @@ struct Presentation {
         presenting = true;
         if (auto* seek = dynamic_cast<SeekClock*>(&machine.clock)) seek->go_real();
         if (module) module->hold(false);
-        schedule_keys(machine, options.keys, skipped_ns);
+        const std::uint64_t script_end = schedule_keys(machine, options.keys, skipped_ns);
+        // Scheduled after the last release, so it runs after it at the same time.
+        if (!options.keys.empty()) machine.schedule(script_end, [this] { frontend.script_done(); });
         schedule_faults(machine, options.faults, skipped_ns);
         schedule_screenshots(machine, options, skipped_ns);
         if (recorder) recorder->start(machine.now_ns());

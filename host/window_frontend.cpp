@@ -19,6 +19,7 @@
 #include "host/key_map.h"
 #include "host/scanout.h"
 #include "host/sharp_scale.h"
+#include "host/window_manager.h"
 #include "host/screenshot.h"
 #include "intro/core/intro.h"
 
@@ -62,13 +63,16 @@ SDL_Rect fit(int w, int h, Aspect aspect) {
     return r;
 }
 
+bool same_picture(const IndexedImage& a, const IndexedImage& b) {
+    const auto n = static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height);
+    return a.width == b.width && a.height == b.height && a.rgb == b.rgb &&
+           std::memcmp(a.pixels.data(), b.pixels.data(), n) == 0;
+}
+
 class WindowFrontend final : public Frontend {
 public:
     WindowFrontend(pc::Machine& machine, const WindowSettings& settings)
-        : machine_(machine),
-          aspect_(settings.square_pixels ? Aspect{16, 10} : Aspect{4, 3}),
-          scripted_(settings.scripted),
-          script_end_ns_(settings.script_end_ns) {}
+        : machine_(machine), aspect_(settings.square_pixels ? Aspect{16, 10} : Aspect{4, 3}) {}
 
     ~WindowFrontend() override {
         if (prescaled_) SDL_DestroyTexture(prescaled_);
@@ -106,8 +110,7 @@ public:
         // replace the X window with a new one, and a window shown before that
         // would flash up and vanish, taking a close request or the keyboard
         // focus with it.
-        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
-        if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
         window_ = SDL_CreateWindow("Orrowind", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
                                    height_unit * scale, flags);
         if (!window_) {
@@ -143,7 +146,9 @@ public:
                            ? mode.refresh_rate
                            : DEFAULT_DISPLAY_HZ;
         display_interval_ns_ = pc::NS_PER_SECOND / static_cast<std::uint64_t>(hz);
-        fullscreen_ = settings.fullscreen;
+        // Once the renderer has settled the X window for good.
+        managed_ = window_manager_present(window_);
+        if (settings.fullscreen) set_fullscreen(true);
         SDL_ShowWindow(window_);
         pointer_moved_ns_ = wall_ns();
         schedule_tick(0);
@@ -165,6 +170,8 @@ public:
         last_heartbeat_present_ns_ = wall_ns();
     }
 
+    void script_done() override { script_done_ = true; }
+
     void finish() override {
         if (close_requested_) return;
         // The final screen stays until a key or the close button, or in a
@@ -183,7 +190,7 @@ public:
             // the server after the window is gone; the BadWindow error then
             // ends the program with code 1 as it closes the display.
             pump_events();
-            if (close_requested_ || key_pressed_ || (scripted_ && t >= script_end_ns_)) break;
+            if (close_requested_ || key_pressed_ || script_done_) break;
             const std::uint64_t refresh = refresh_at(t);
             if (changed(refresh)) present(refresh, true);
             SDL_Delay(1000 / static_cast<Uint32>(pc::REFRESH_HZ));
@@ -276,10 +283,22 @@ private:
 
     void present(std::uint64_t refresh, bool pace) {
         shown_ = shown_at(refresh);
+        const bool repaint = dirty_;  // exposed, resized or reset: the last picture is gone
         dirty_ = false;
 
-        scan_out(machine_, refresh, image_);
-        expand_to_xrgb(image_, xrgb_.data());
+        IndexedImage& next = images_[1 - shown_image_];
+        scan_out(machine_, refresh, next);
+        if (!repaint && same_picture(next, image())) {
+            // What the guest wrote looks as before: nothing to send, but the
+            // guest is still held to the display's refresh.
+            if (pace) {
+                wait_for_refresh();
+                next_refresh_after(wall_ns());
+            }
+            return;
+        }
+        shown_image_ = 1 - shown_image_;
+        expand_to_xrgb(image(), xrgb_.data());
         int out_w = 0, out_h = 0;
         SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
         const SDL_Rect picture = fit(out_w, out_h, aspect_);
@@ -288,10 +307,7 @@ private:
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, shown, nullptr, &picture);
 
-        if (pace && !vsync_) {
-            const std::uint64_t now = wall_ns();
-            if (now < next_present_ns_) std::this_thread::sleep_for(std::chrono::nanoseconds(next_present_ns_ - now));
-        }
+        if (pace && !vsync_) wait_for_refresh();
         SDL_RenderPresent(renderer_);
         const std::uint64_t now = wall_ns();
         if (vsync_) {
@@ -299,20 +315,31 @@ private:
             fast_presents_ = now - last_present_ns_ < display_interval_ns_ / 2 ? fast_presents_ + 1 : 0;
             if (fast_presents_ >= FAST_PRESENTS_WITHOUT_VSYNC) vsync_ = false;
         }
+        next_refresh_after(now);
+        last_present_ns_ = now;
+    }
+
+    const IndexedImage& image() const { return images_[shown_image_]; }
+
+    // Sleeps to the display's next refresh by the clock.
+    void wait_for_refresh() const {
+        const std::uint64_t now = wall_ns();
+        if (now < next_present_ns_) std::this_thread::sleep_for(std::chrono::nanoseconds(next_present_ns_ - now));
+    }
+    void next_refresh_after(std::uint64_t now) {
         next_present_ns_ = next_present_ns_ + display_interval_ns_ > now ? next_present_ns_ + display_interval_ns_
                                                                         : now + display_interval_ns_;
-        last_present_ns_ = now;
     }
 
     // The source blown up by whole numbers with nearest neighbour to at least
     // the picture's size, so the linear fit only blends at pixel edges.
     SDL_Texture* scale_on_gpu(const SDL_Rect& picture) {
-        SDL_Texture* source = image_.width == GRAPHICS_WIDTH ? graphics_texture_ : text_texture_;
-        SDL_UpdateTexture(source, nullptr, xrgb_.data(), image_.width * static_cast<int>(sizeof xrgb_[0]));
+        SDL_Texture* source = image().width == GRAPHICS_WIDTH ? graphics_texture_ : text_texture_;
+        SDL_UpdateTexture(source, nullptr, xrgb_.data(), image().width * static_cast<int>(sizeof xrgb_[0]));
         if (!targets_) return source;
-        const int kx = std::max(1, (picture.w + image_.width - 1) / image_.width);
-        const int ky = std::max(1, (picture.h + image_.height - 1) / image_.height);
-        const int w = image_.width * kx, h = image_.height * ky;
+        const int kx = std::max(1, (picture.w + image().width - 1) / image().width);
+        const int ky = std::max(1, (picture.h + image().height - 1) / image().height);
+        const int w = image().width * kx, h = image().height * ky;
         if (!prescaled_ || w != prescaled_w_ || h != prescaled_h_) {
             if (prescaled_) SDL_DestroyTexture(prescaled_);
             prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -337,7 +364,7 @@ private:
             scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                         picture.w, picture.h);
         }
-        scaler_.resize(image_.width, image_.height, picture.w, picture.h);
+        scaler_.resize(image().width, image().height, picture.w, picture.h);
         void* pixels = nullptr;
         int pitch = 0;
         if (scaled_ && SDL_LockTexture(scaled_, nullptr, &pixels, &pitch) == 0) {
@@ -352,6 +379,11 @@ private:
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
         if (pointer_shown_ && wall_ns() - pointer_moved_ns_ > POINTER_HIDES_AFTER_NS) show_pointer(false);
+    }
+
+    void pointer_moved() {
+        pointer_moved_ns_ = wall_ns();
+        if (!pointer_shown_) show_pointer(true);
     }
 
     void show_pointer(bool shown) {
@@ -370,8 +402,9 @@ private:
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET: dirty_ = true; break;
         case SDL_MOUSEMOTION:
-            pointer_moved_ns_ = wall_ns();
-            if (!pointer_shown_) show_pointer(true);
+            // A window that changes under a still pointer gets motion that
+            // did not move (SDL repeats the last position); only movement counts.
+            if (event.motion.xrel != 0 || event.motion.yrel != 0) pointer_moved();
             break;
         case SDL_KEYDOWN: key_down(event.key); break;
         case SDL_KEYUP: key_up(event.key); break;
@@ -429,10 +462,29 @@ private:
         for (std::uint8_t c : codes) machine_.keyboard.receive(c);
     }
 
-    void toggle_fullscreen() {
-        fullscreen_ = !fullscreen_;
-        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    void toggle_fullscreen() { set_fullscreen(!fullscreen_); }
+
+    // A window manager makes the window full screen when asked. Without one
+    // SDL would take the screen's size for the window's while the X window
+    // keeps its own, so the window is moved and sized to the screen here.
+    void set_fullscreen(bool on) {
+        fullscreen_ = on;
         dirty_ = true;
+        if (managed_) {
+            SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            return;
+        }
+        if (on) {
+            SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+            SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+            SDL_Rect screen{};
+            if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) != 0) return;
+            SDL_SetWindowPosition(window_, screen.x, screen.y);
+            SDL_SetWindowSize(window_, screen.w, screen.h);
+        } else if (windowed_.w > 0) {
+            SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        }
     }
 
     void save_screenshot_here() {
@@ -447,8 +499,6 @@ private:
 
     pc::Machine& machine_;
     Aspect aspect_;
-    bool scripted_;
-    std::uint64_t script_end_ns_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* graphics_texture_ = nullptr;
@@ -461,6 +511,8 @@ private:
     bool vsync_ = false;
     bool targets_ = false;
     bool fullscreen_ = false;
+    bool managed_ = true;  // a window manager grants full screen
+    SDL_Rect windowed_{};  // where the window was before a full screen of its own
     bool pointer_shown_ = true;
     std::uint64_t pointer_moved_ns_ = 0;
     int fast_presents_ = 0;
@@ -478,11 +530,14 @@ private:
     bool closing_ = false;
     bool escape_sent_ = false;
     bool key_pressed_ = false;
+    bool script_done_ = false;
     std::uint64_t close_requested_ns_ = 0;
     std::array<bool, SDL_NUM_SCANCODES> down_{};
     std::array<bool, SDL_NUM_SCANCODES> swallowed_{};
 
-    IndexedImage image_;
+    // The picture on the screen and the one scanned out to compare with it.
+    std::array<IndexedImage, 2> images_{};
+    std::size_t shown_image_ = 0;
     std::array<std::uint32_t, SCREEN_WIDTH_MAX * SCREEN_HEIGHT_MAX> xrgb_{};
 };
 

@@ -83,7 +83,7 @@ TEST(Velkorin, WithoutADisplayItSaysOnceThatThereIsNoPicture) {
     };
     for (const NoDisplayCase& c : cases) {
         std::vector<std::string> args = {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", VELKORIN,
-                                         "--virtual-time", "--keys", "2000:esc"};
+                                         "--virtual-time", "--order-ms", "4800", "--keys", "2000:esc"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const ProgramResult r = run_program(args);
         EXPECT_EQ(r.exit_code, 0) << c.name << ": " << r.err;

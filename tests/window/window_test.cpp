@@ -37,13 +37,14 @@ bool near(std::uint32_t a, std::uint32_t b, int tolerance = 2) {
     return true;
 }
 
-// Where the picture lies on the full screen.
+// Where the picture lies on the screen.
 struct Picture {
     int x0, width, height;
+    int y0 = 0;
     // The screen position of the centre of mode 13h pixel (c, r), or of
     // text-mode pixel (c, r) of 640 × 400.
     int x(int c, int across) const { return x0 + (2 * c + 1) * width / (2 * across); }
-    int y(int r, int down) const { return (2 * r + 1) * height / (2 * down); }
+    int y(int r, int down) const { return y0 + (2 * r + 1) * height / (2 * down); }
 };
 
 std::vector<RgbImage> recorded_frames(const std::string& dir) {
@@ -65,11 +66,19 @@ double graphics_match(const RgbImage& grab, const Picture& p, const RgbImage& fr
     return same / 64000.0;
 }
 
+// The best match of a grab with any recorded frame.
+double best_graphics_match(const RgbImage& grab, const Picture& p, const std::vector<RgbImage>& frames) {
+    double best = 0;
+    for (const RgbImage& frame : frames) best = std::max(best, graphics_match(grab, p, frame));
+    return best;
+}
+
 class WindowOnXvfb : public ::testing::Test {
 protected:
+    virtual bool with_window_manager() const { return true; }
     void SetUp() override {
         if (!xvfb::installed()) GTEST_SKIP() << "Xvfb, ffmpeg or xdotool is not installed";
-        server = std::make_unique<xvfb::Server>(SCREEN_W, SCREEN_H);
+        server = std::make_unique<xvfb::Server>(SCREEN_W, SCREEN_H, with_window_manager());
         if (server->display().empty()) GTEST_SKIP() << "Xvfb did not start";
         dir = make_temp_dir();
     }
@@ -80,8 +89,10 @@ protected:
         args.insert(args.begin(), {VELKORIN, "--order-ms", "4800"});
         return std::make_unique<xvfb::Child>(args, server->env(), dir);
     }
-    std::unique_ptr<xvfb::Child> start_show(const char* keys) {
-        return start({"--display", "window", "--start-order", "37", "--keys", keys});
+    // The finale, on the timing-only song (no module to look for).
+    std::unique_ptr<xvfb::Child> start_finale(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--display", "window", "--order-ms", "4800", "--start-order", "37"});
+        return start(args);
     }
     // Waits until one of the program's output streams holds text.
     static bool wait_for_text(xvfb::Child& child, std::string (xvfb::Child::*stream)() const, const std::string& text,
@@ -108,6 +119,24 @@ protected:
         const bool ended = wait_for_output(child, end_screen_utf8(), 30s);
         server->key_up("Escape");
         return ended;
+    }
+    // The window manager's answer (or the X server's), given time on a loaded machine.
+    bool size_becomes(Window window, int w, int h) {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < end) {
+            const xvfb::Server::Size s = server->window_size(window);
+            if (s.width == w && s.height == h) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+    bool pointer_becomes(bool hidden, std::chrono::milliseconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            if (server->pointer_hidden() == hidden) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
     }
 
     std::unique_ptr<xvfb::Server> server;
@@ -265,11 +294,12 @@ struct ScriptCase {
 
 class ScriptedRun : public WindowOnXvfb, public ::testing::WithParamInterface<ScriptCase> {};
 
-// Order 37 is the finale: the show ends by itself about seven seconds in.
+// Order 37 is the finale: the show ends by itself about seven seconds in. A
+// screenshot timed inside the hold shows that scheduled events still come.
 TEST_P(ScriptedRun, EndsByItselfOnceItsLastKeyIsDone) {
     const ScriptCase c = GetParam();
     const auto start = std::chrono::steady_clock::now();
-    auto velkorin = start_show(c.keys);
+    auto velkorin = start_finale({"--keys", c.keys, "--screenshot", "11000"});
     ASSERT_TRUE(wait_for_output(*velkorin, end_screen_utf8(), 30s)) << velkorin->err();
     if (c.held_after_end_screen) {
         EXPECT_TRUE(velkorin->running()) << "ended before its last key";
@@ -278,6 +308,12 @@ TEST_P(ScriptedRun, EndsByItselfOnceItsLastKeyIsDone) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, c.held_after_end_screen ? 12s : 2s);
     EXPECT_EQ(velkorin->out(), BANNER + PROGRESS + end_screen_utf8());
     EXPECT_EQ(velkorin->err(), "");
+    const bool shot = std::filesystem::exists(dir + "/frame-11000.txt");
+    EXPECT_EQ(shot, c.held_after_end_screen);
+    if (shot) {
+        EXPECT_NE(read_whole_file(dir + "/frame-11000.txt").find("Quorvane"), std::string::npos)
+            << "the screenshot in the hold is not the end screen";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -286,6 +322,21 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptCase{"EscapeDuringTheShow", "2000:esc", false},
                       ScriptCase{"EscapeAfterTheEnd", "12000:esc", true}),
     [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(WindowOnXvfb, ThePointerHidesOverTheStillPicture) {
+    auto velkorin = start({"--display", "window", "--scale", "2", "--order-ms", "4800", "--start-order", "30"});
+    const Window window = focused_window();
+    ASSERT_NE(window, 0u) << velkorin->err();
+    const xvfb::Server::Rect r = server->window_rect(window);
+    ASSERT_TRUE(server->move_pointer(r.x + r.width / 2, r.y + r.height / 2));
+    ASSERT_NE(server->pointer_hidden(), std::nullopt) << "the X server cannot show its cursor";
+    EXPECT_TRUE(pointer_becomes(true, 10s)) << "the pointer stays over the picture";
+    ASSERT_TRUE(server->move_pointer(r.x + r.width / 2 + 20, r.y + r.height / 2 + 10));
+    EXPECT_TRUE(pointer_becomes(false, 10s)) << "moving it does not bring it back";
+    EXPECT_TRUE(pointer_becomes(true, 10s)) << "it does not hide a second time";
+    server->request_close(window);
+    EXPECT_EQ(velkorin->wait_for_exit(10s), std::optional<int>(0)) << velkorin->err();
+}
 
 TEST_F(WindowOnXvfb, CtrlF5SavesAScreenshotInTheCurrentFolder) {
     auto velkorin = start({"--display", "window", "--start-order", "30"});
@@ -310,32 +361,76 @@ TEST_F(WindowOnXvfb, CtrlF5SavesAScreenshotInTheCurrentFolder) {
     EXPECT_EQ(velkorin->out(), BANNER + PROGRESS);
 }
 
-TEST_F(WindowOnXvfb, AltEnterAndF11ToggleFullScreen) {
-    // Full screen is the window manager's to grant once the window is up.
-    if (!server->has_window_manager()) GTEST_SKIP() << "no window manager (openbox) on the test display";
-    auto velkorin = start({"--display", "window", "--scale", "2", "--start-order", "30"});
+struct FullScreenCase {
+    const char* name;
+    bool window_manager;
+    bool started_full;  // --fullscreen, or a window of --scale 2 first
+    friend std::ostream& operator<<(std::ostream& out, const FullScreenCase& c) { return out << c.name; }
+};
+
+class FullScreen : public WindowOnXvfb, public ::testing::WithParamInterface<FullScreenCase> {
+protected:
+    bool with_window_manager() const override { return GetParam().window_manager; }
+};
+
+// Full screen is the window manager's to grant; on a bare X server the
+// program sizes the window itself. Either way the picture fills the screen
+// at 4:3, and the window comes back as it was.
+TEST_P(FullScreen, FillsTheScreenAndGivesTheWindowBack) {
+    const FullScreenCase c = GetParam();
+    if (c.window_manager && !server->has_window_manager()) GTEST_SKIP() << "no window manager (openbox)";
+    std::vector<std::string> args = {"--display", "window", "--scale", "2", "--start-order", "30",
+                                     "--record-dir", dir + "/frames"};
+    if (c.started_full) args.push_back("--fullscreen");
+    auto velkorin = start(args);
     const Window window = focused_window();
     ASSERT_NE(window, 0u) << velkorin->err();
-    // The window manager's answer, given time on a loaded machine.
-    const auto size_becomes = [&](int w, int h) {
-        const auto end = std::chrono::steady_clock::now() + 10s;
-        while (std::chrono::steady_clock::now() < end) {
-            const xvfb::Server::Size s = server->window_size(window);
-            if (s.width == w && s.height == h) return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+    // Each state in turn, the next reached with F11 or Alt+Enter.
+    const std::vector<bool> full = c.started_full ? std::vector<bool>{true, false} : std::vector<bool>{false, true, false};
+    struct Shot {
+        RgbImage grab;
+        Picture picture;
+        bool full;
     };
-    EXPECT_TRUE(size_becomes(640, 480));
-    for (const char* keys : {"alt+Return", "F11"}) {
-        server->type(keys);
-        EXPECT_TRUE(size_becomes(SCREEN_W, SCREEN_H)) << keys;
-        server->type(keys);
-        EXPECT_TRUE(size_becomes(640, 480)) << keys;
+    std::vector<Shot> shots;
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        if (i > 0) {
+            ASSERT_TRUE(server->type(i % 2 ? "F11" : "alt+Return"));
+        }
+        const int w = full[i] ? SCREEN_W : 640, h = full[i] ? SCREEN_H : 480;
+        ASSERT_TRUE(size_becomes(window, w, h)) << "state " << i;
+        std::this_thread::sleep_for(1000ms);  // the next pictures drawn at the new size
+        const xvfb::Server::Rect r = server->window_rect(window);
+        const Picture picture = full[i] ? Picture{160, 960, SCREEN_H} : Picture{r.x, 640, 480, r.y};
+        shots.push_back({server->grab(), picture, full[i]});
     }
-    server->request_close(window);
-    EXPECT_EQ(velkorin->wait_for_exit(10s), std::optional<int>(0)) << velkorin->err();
+    ASSERT_TRUE(escape_until_end_screen(*velkorin)) << velkorin->err();
+    server->type("space");
+    ASSERT_EQ(velkorin->wait_for_exit(10s), std::optional<int>(0)) << velkorin->err();
+
+    const std::vector<RgbImage> frames = recorded_frames(dir + "/frames");
+    ASSERT_FALSE(frames.empty());
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        const Shot& shot = shots[i];
+        ASSERT_EQ(shot.grab.width, SCREEN_W);
+        EXPECT_GT(best_graphics_match(shot.grab, shot.picture, frames), 0.995) << "state " << i << " (full " << shot.full << ")";
+        if (!shot.full) continue;
+        // Black bars beside the picture, down the whole screen.
+        int lit = 0;
+        for (int y = 0; y < SCREEN_H; y += 3) {
+            for (int x = 0; x < 158; x += 2) lit += shot.grab.colour(x, y) != 0 || shot.grab.colour(SCREEN_W - 1 - x, y) != 0;
+        }
+        EXPECT_EQ(lit, 0) << "state " << i;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FullScreen,
+    ::testing::Values(FullScreenCase{"ToggledUnderAWindowManager", true, false},
+                      FullScreenCase{"StartedUnderAWindowManager", true, true},
+                      FullScreenCase{"ToggledOnABareServer", false, false},
+                      FullScreenCase{"StartedOnABareServer", false, true}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 

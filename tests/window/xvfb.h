@@ -1,11 +1,12 @@
-// A real window without a display: an Xvfb server of the test's own with a
-// window manager on it (openbox, when installed), the program running beside
+// A real window without a display: an Xvfb server of the test's own, with a
+// window manager on it (openbox, when installed) or bare, the program running beside
 // the test with its output in files, screen grabs through ffmpeg's x11grab,
 // keys through xdotool, and the close request a window manager sends
 // (WM_DELETE_WINDOW).
 #pragma once
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -97,7 +98,7 @@ private:
 // Xvfb on a free display that it chooses itself.
 class Server {
 public:
-    Server(int width, int height) : width_(width), height_(height) {
+    Server(int width, int height, bool window_manager = true) : width_(width), height_(height) {
         int fds[2];
         if (pipe(fds) != 0) return;
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
@@ -122,7 +123,7 @@ public:
         display_ = ":" + number;
         // Windows come and go while the tree is walked; Xlib's default would exit.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        if (have_program("/usr/bin/openbox")) start_window_manager();
+        if (window_manager && have_program("/usr/bin/openbox")) start_window_manager();
     }
     ~Server() {
         window_manager_.reset();
@@ -208,12 +209,47 @@ public:
         int width = 0, height = 0;
     };
     Size window_size(Window w) const {
+        const Rect r = window_rect(w);
+        return {r.width, r.height};
+    }
+    // Where the window lies on the screen.
+    struct Rect {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    Rect window_rect(Window w) const {
         Display* d = XOpenDisplay(display_.c_str());
-        Size size;
+        Rect rect;
         XWindowAttributes attributes{};
-        if (d && XGetWindowAttributes(d, w, &attributes)) size = {attributes.width, attributes.height};
+        Window child = 0;
+        if (d && XGetWindowAttributes(d, w, &attributes) &&
+            XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &rect.x, &rect.y, &child)) {
+            rect.width = attributes.width;
+            rect.height = attributes.height;
+        }
         if (d) XCloseDisplay(d);
-        return size;
+        return rect;
+    }
+
+    // Moves the pointer to a point of the screen.
+    bool move_pointer(int x, int y) const { return xdotool({"mousemove", std::to_string(x), std::to_string(y)}); }
+    // Whether the pointer shows nothing where it is (a cursor whose every
+    // pixel is transparent); nothing when the server cannot say.
+    std::optional<bool> pointer_hidden() const {
+        Display* d = XOpenDisplay(display_.c_str());
+        if (!d) return std::nullopt;
+        std::optional<bool> hidden;
+        int event_base = 0, error_base = 0;
+        if (XFixesQueryExtension(d, &event_base, &error_base)) {
+            if (XFixesCursorImage* cursor = XFixesGetCursorImage(d)) {
+                bool blank = true;
+                for (unsigned long i = 0; i < static_cast<unsigned long>(cursor->width) * cursor->height; ++i)
+                    blank = blank && (cursor->pixels[i] >> 24) == 0;
+                hidden = blank;
+                XFree(cursor);
+            }
+        }
+        XCloseDisplay(d);
+        return hidden;
     }
 
     // What a window manager sends when the close button is pressed.
