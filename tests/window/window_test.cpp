@@ -130,6 +130,15 @@ protected:
         }
         return false;
     }
+    // Waits until a recording into folder holds the show's first second.
+    static bool second_recorded(const std::string& folder) {
+        const auto until = std::chrono::steady_clock::now() + 60s;
+        while (!std::filesystem::exists(folder + "/000070.png")) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(50ms);
+        }
+        return true;
+    }
     bool pointer_becomes(bool hidden, std::chrono::milliseconds timeout) {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {
@@ -162,9 +171,7 @@ TEST_P(PictureShape, TheShowFillsItsShapeBetweenBlackBars) {
     ASSERT_NE(window, 0u) << velkorin->err();
     // The show is presented once its unseen run has reached order 30 (slow
     // under the sanitizers): a second of it recorded, then the grab.
-    const auto until = std::chrono::steady_clock::now() + 60s;
-    while (!std::filesystem::exists(dir + "/frames/000070.png") && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(second_recorded(dir + "/frames")) << velkorin->err();
     const RgbImage grab = server->grab();
     ASSERT_EQ(grab.width, SCREEN_W);
     ASSERT_TRUE(escape_until_end_screen(*velkorin)) << velkorin->err();
@@ -385,6 +392,7 @@ TEST_P(FullScreen, FillsTheScreenAndGivesTheWindowBack) {
     auto velkorin = start(args);
     const Window window = focused_window();
     ASSERT_NE(window, 0u) << velkorin->err();
+    ASSERT_TRUE(second_recorded(dir + "/frames")) << velkorin->err();
     // Each state in turn, the next reached with F11 or Alt+Enter.
     const std::vector<bool> full = c.started_full ? std::vector<bool>{true, false} : std::vector<bool>{false, true, false};
     struct Shot {
