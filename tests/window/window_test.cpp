@@ -251,7 +251,7 @@ TEST_F(WindowOnXvfb, TheEndScreenIsHeldUntilAKey) {
 }
 
 TEST_F(WindowOnXvfb, EscapeTypedIntoTheWindowEndsTheShow) {
-    auto velkorin = start({"--display", "window", "--start-order", "30"});
+    auto velkorin = start({"--display", "window", "--order-ms", "4800", "--start-order", "30"});
     const Window window = focused_window();
     ASSERT_NE(window, 0u) << velkorin->err();
     std::this_thread::sleep_for(1500ms);
@@ -273,7 +273,7 @@ class CloseRequest : public WindowOnXvfb, public ::testing::WithParamInterface<C
 
 TEST_P(CloseRequest, EndsTheProgramAtOnceWithCodeZero) {
     const CloseCase c = GetParam();
-    auto velkorin = start({"--display", "window", "--start-order", "30"});
+    auto velkorin = start({"--display", "window", "--order-ms", "4800", "--start-order", "30"});
     const Window window = focused_window();
     ASSERT_NE(window, 0u) << velkorin->err();
     if (c.end_screen) {
@@ -346,7 +346,7 @@ TEST_F(WindowOnXvfb, ThePointerHidesOverTheStillPicture) {
 }
 
 TEST_F(WindowOnXvfb, CtrlF5SavesAScreenshotInTheCurrentFolder) {
-    auto velkorin = start({"--display", "window", "--start-order", "30"});
+    auto velkorin = start({"--display", "window", "--order-ms", "4800", "--start-order", "30"});
     const Window window = focused_window();
     ASSERT_NE(window, 0u) << velkorin->err();
     std::this_thread::sleep_for(1500ms);
