@@ -16,8 +16,8 @@ void copy_palette(const pc::Machine& machine, IndexedImage& image) {
 
 void scan_out_text(const pc::Machine& machine, std::uint64_t refresh, IndexedImage& image) {
     copy_palette(machine, image);
-    const bool cursor_on = (refresh / CURSOR_BLINK_REFRESHES) % 2 == 0;
-    const bool blink_on = (refresh / CHARACTER_BLINK_REFRESHES) % 2 == 0;
+    const bool cursor_on = cursor_lit(refresh);
+    const bool blink_on = blink_lit(refresh);
     const int cursor_column = machine.memory.read8(pc::BDA_CURSOR_POSITION);
     const int cursor_row = machine.memory.read8(pc::BDA_CURSOR_POSITION + 1);
     const std::uint8_t* cells = machine.memory.at(pc::TEXT_MEMORY);
@@ -26,11 +26,7 @@ void scan_out_text(const pc::Machine& machine, std::uint64_t refresh, IndexedIma
     for (int row = 0; row < pc::TEXT_ROWS; ++row) {
         for (int column = 0; column < pc::TEXT_COLUMNS; ++column) {
             const std::uint8_t* cell = cells + 2 * (row * pc::TEXT_COLUMNS + column);
-            const std::uint8_t attribute = cell[1];
-            const std::uint8_t background = pc::ATTRIBUTE_TO_DAC[(attribute >> 4) & 0x07];
-            const std::uint8_t foreground = (attribute & ATTRIBUTE_BLINK) && !blink_on
-                                                ? background
-                                                : pc::ATTRIBUTE_TO_DAC[attribute & 0x0F];
+            const auto [foreground, background] = text_cell_colours(cell[1], blink_on);
             const bool cursor_here = cursor_on && row == cursor_row && column == cursor_column;
             const auto& glyph = font_cp437[cell[0]];
             for (int line = 0; line < FONT_HEIGHT; ++line) {
@@ -45,6 +41,16 @@ void scan_out_text(const pc::Machine& machine, std::uint64_t refresh, IndexedIma
 }
 
 }  // namespace
+
+TextCellColours text_cell_colours(std::uint8_t attribute, bool blink_on) {
+    const std::uint8_t background = pc::ATTRIBUTE_TO_DAC[(attribute >> 4) & 0x07];
+    const std::uint8_t foreground =
+        (attribute & ATTRIBUTE_BLINK) && !blink_on ? background : pc::ATTRIBUTE_TO_DAC[attribute & 0x0F];
+    return {foreground, background};
+}
+
+bool cursor_lit(std::uint64_t refresh) { return (refresh / CURSOR_BLINK_REFRESHES) % 2 == 0; }
+bool blink_lit(std::uint64_t refresh) { return (refresh / CHARACTER_BLINK_REFRESHES) % 2 == 0; }
 
 void scan_out_graphics(const pc::Machine& machine, int zoom, IndexedImage& image) {
     copy_palette(machine, image);

@@ -19,6 +19,17 @@ constexpr int CURSOR_LAST_LINE = 14;
 constexpr std::uint64_t CURSOR_BLINK_REFRESHES = 8;
 constexpr std::uint64_t CHARACTER_BLINK_REFRESHES = 16;
 
+// The DAC entries of a text cell's attribute: blinking characters are drawn
+// in their background colour while the blink is off.
+struct TextCellColours {
+    std::uint8_t foreground;
+    std::uint8_t background;
+};
+TextCellColours text_cell_colours(std::uint8_t attribute, bool blink_on);
+// Whether the cursor, and blinking characters, are lit at this refresh.
+bool cursor_lit(std::uint64_t refresh);
+bool blink_lit(std::uint64_t refresh);
+
 // The screen at its own size: 320 × 200 in mode 13h, 640 × 400 in text mode.
 // refresh numbers the monitor's frames and drives the blinking.
 void scan_out(const pc::Machine& machine, std::uint64_t refresh, IndexedImage& image);
