@@ -15,6 +15,7 @@
 #include "host/screenshot.h"
 #include "host/seek_clock.h"
 #include "host/song.h"
+#include "host/terminal_frontend.h"
 #include "intro/show/show.h"
 #include "platform/machine.h"
 #include "platform/standard_handles.h"
@@ -90,6 +91,13 @@ std::unique_ptr<FrameSink> open_sink(const LauncherOptions& o) {
     return sink;
 }
 
+TerminalSettings terminal_settings(const LauncherOptions& o) {
+    const ColourForm colours = o.colours == "truecolor" ? ColourForm::TRUE_COLOUR
+                               : o.colours == "256"     ? ColourForm::PALETTE_256
+                                                        : announced_colour_form();
+    return {colours, o.terminal_fps};
+}
+
 std::unique_ptr<Frontend> make_frontend(pc::Machine& m, const LauncherOptions& o, int& failure) {
     failure = 0;
     const bool want_window = o.display == "window" || (o.display == "auto" && display_named());
@@ -104,6 +112,18 @@ std::unique_ptr<Frontend> make_frontend(pc::Machine& m, const LauncherOptions& o
             failure = EXIT_NO_WINDOW;
             return nullptr;
         }
+    }
+    if (o.display == "terminal" || (o.display == "auto" && terminal_attached())) {
+        std::string error;
+        if (auto terminal = make_terminal_frontend(m, terminal_settings(o), error)) return terminal;
+        note = std::string("cannot draw in the terminal: ") + error;
+        if (o.display == "terminal") {
+            std::fprintf(stderr, "velkorin: %s\n", note.c_str());
+            failure = EXIT_NO_WINDOW;
+            return nullptr;
+        }
+    } else if (!want_window) {
+        note += " and standard input and output are not a terminal";
     }
     // Left to choose (a recording chooses none), the show would otherwise run
     // its minutes unseen without a word.

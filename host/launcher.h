@@ -1,11 +1,11 @@
 // velkorin: builds the machine, makes the player resident, picks the clock,
-// the front-end (window or none) and the recorder, and runs the intro on
+// the front-end (window, terminal or none) and the recorder, and runs the intro on
 // them. Returns the exit code.
 #pragma once
 #include "host/options.h"
 
 // Exit codes of the launcher's own failures (the intro's are 0 and 19; 2 is a bad option).
 constexpr int EXIT_HOST_FAILURE = 1;  // no ffmpeg for --record, a recording that failed
-constexpr int EXIT_NO_WINDOW = 3;     // --display window, and no window could be opened
+constexpr int EXIT_NO_WINDOW = 3;     // --display window or terminal, and it could not be opened
 
 int run_launcher(const LauncherOptions& options);

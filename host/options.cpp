@@ -92,10 +92,12 @@ Refusal text(std::string_view v, std::string& out) {
 }
 
 const Option OPTIONS[] = {
-    {"display", "WHERE", "auto (a window when a display is there), window,\nor none (no picture)",
+    {"display", "WHERE",
+     "auto (a window when a display is there, else the\nterminal when standard input and output are one),\n"
+     "window, terminal, or none (no picture)",
      [](LauncherOptions& o, std::string_view v) {
          o.display_given = true;
-         return one_of(v, {"auto", "window", "none"}, o.display);
+         return one_of(v, {"auto", "window", "terminal", "none"}, o.display);
      }},
     {"fullscreen", nullptr, "start the window full screen (Alt+Enter or F11\ntoggles)",
      [](LauncherOptions& o, std::string_view) { return flag(o.fullscreen); }},
@@ -103,6 +105,11 @@ const Option OPTIONS[] = {
      [](LauncherOptions& o, std::string_view v) { return number(v, 1, 16, o.scale); }},
     {"aspect", "SHAPE", "pixel shape: 4:3 (the monitor's picture, default)\nor square",
      [](LauncherOptions& o, std::string_view v) { return one_of(v, {"4:3", "square"}, o.aspect); }},
+    {"colours", "FORM",
+     "terminal colours: truecolor (24-bit), 256, or auto\n(24-bit when $COLORTERM says truecolor or 24bit)",
+     [](LauncherOptions& o, std::string_view v) { return one_of(v, {"auto", "truecolor", "256"}, o.colours); }},
+    {"terminal-fps", "N", "most frames a second sent to the terminal (1 to\n240; default 30)",
+     [](LauncherOptions& o, std::string_view v) { return number(v, 1, 240, o.terminal_fps); }},
     {"record", "FILE",
      "record the show through ffmpeg: .mkv (lossless\n640x400, 70 fps), .mp4 (1600x1200, 60 fps) or .gif;\n"
      "implies --virtual-time",
@@ -157,7 +164,9 @@ static_assert(LATE_TIME_MARGIN_MS == 60'000, "the help says 60 s");
 constexpr const char* USAGE_HEAD =
     "Usage: velkorin [OPTION]...\n"
     "The Orrowind intro on an emulated PC. It shows in a window when a display\n"
-    "is there; without one it runs without a picture (record it with --record).\n"
+    "is there, else in the terminal it runs in (where F12 stands for Print\n"
+    "Screen, which terminals do not send); without either it runs without a\n"
+    "picture (record it with --record).\n"
     "Times count from the first order shown; a time more than 60 s after the\n"
     "show's end is refused.\n"
     "\n"
@@ -172,7 +181,7 @@ constexpr const char* USAGE_TAIL =
     "  1   ORROW.CFG or the module cannot be used, a recording failed (no\n"
     "      ffmpeg: use --record-dir), or standard output cannot be written\n"
     "  2   a bad option\n"
-    "  3   --display window, and no window could be opened\n"
+    "  3   --display window or terminal, and it could not be opened\n"
     "  19  the player is not resident (--no-player)\n";
 
 std::string usage() {

@@ -11,7 +11,7 @@
 #include "host/key_script.h"
 
 struct LauncherOptions {
-    std::string display = "auto";  // auto, window, none
+    std::string display = "auto";  // auto, window, terminal, none
     bool display_given = false;    // --display named on the command line
     bool virtual_time = false;
     std::uint32_t fps = 70;
@@ -32,6 +32,9 @@ struct LauncherOptions {
     bool fullscreen = false;
     std::uint32_t scale = 3;        // initial window: scale × 320 × 240 (× 200 for square pixels)
     std::string aspect = "4:3";     // 4:3 or square
+    // Terminal.
+    std::string colours = "auto";   // auto, truecolor or 256
+    std::uint32_t terminal_fps = 30;
     // Recording: a video through ffmpeg, or numbered PNG frames.
     std::string record;
     std::string record_dir;

@@ -49,6 +49,13 @@ TextCellColours text_cell_colours(std::uint8_t attribute, bool blink_on) {
     return {foreground, background};
 }
 
+ScreenStamp screen_stamp(const pc::Machine& machine, std::uint64_t refresh) {
+    const std::uint8_t mode = machine.vga.mode();
+    return {machine.vga.video_writes(), machine.vga.dac_writes(), mode,
+            mode != pc::MODE_GRAPHICS_320X200 ? refresh / CURSOR_BLINK_REFRESHES : 0,
+            machine.memory.read16(pc::BDA_CURSOR_POSITION)};
+}
+
 bool cursor_lit(std::uint64_t refresh) { return (refresh / CURSOR_BLINK_REFRESHES) % 2 == 0; }
 bool blink_lit(std::uint64_t refresh) { return (refresh / CHARACTER_BLINK_REFRESHES) % 2 == 0; }
 

@@ -30,6 +30,19 @@ TextCellColours text_cell_colours(std::uint8_t attribute, bool blink_on);
 bool cursor_lit(std::uint64_t refresh);
 bool blink_lit(std::uint64_t refresh);
 
+// What tells a front-end that the screen may look different: the writes of
+// video memory and of the DAC, the mode, the cursor's place and the phase of
+// the blinking in text mode.
+struct ScreenStamp {
+    std::uint64_t video_writes = 0;
+    std::uint32_t dac_writes = 0;
+    std::uint8_t mode = 0;
+    std::uint64_t blink_phase = 0;
+    std::uint16_t cursor = 0;
+    friend bool operator==(const ScreenStamp&, const ScreenStamp&) = default;
+};
+ScreenStamp screen_stamp(const pc::Machine& machine, std::uint64_t refresh);
+
 // The screen at its own size: 320 × 200 in mode 13h, 640 × 400 in text mode.
 // refresh numbers the monitor's frames and drives the blinking.
 void scan_out(const pc::Machine& machine, std::uint64_t refresh, IndexedImage& image);

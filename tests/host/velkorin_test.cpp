@@ -75,8 +75,9 @@ struct NoDisplayCase {
 
 TEST(Velkorin, WithoutADisplayItSaysOnceThatThereIsNoPicture) {
     const std::string note =
-        "velkorin: no display is named ($DISPLAY and $WAYLAND_DISPLAY are empty); the show runs without a "
-        "picture (--record FILE.mp4 records it, --display none runs it without this note)\n";
+        "velkorin: no display is named ($DISPLAY and $WAYLAND_DISPLAY are empty) and standard input and output "
+        "are not a terminal; the show runs without a picture (--record FILE.mp4 records it, --display none runs "
+        "it without this note)\n";
     const NoDisplayCase cases[] = {
         {"left to choose", {}, true},
         {"told to show none", {"--display", "none"}, false},
