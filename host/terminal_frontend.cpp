@@ -47,9 +47,11 @@ public:
     void heartbeat() override {
         if (!session_.is_open()) return;
         if (!ticking_) start_ticks();
-        last_heartbeat_wall_ns_ = wall_ns();
+        in_heartbeat_ = true;
         serve();
         pace();
+        in_heartbeat_ = false;
+        last_heartbeat_wall_ns_ = wall_ns();
     }
 
     void finish() override { session_.close(); }
@@ -126,13 +128,15 @@ private:
         sleep_until(wall_origin_ns_ + (machine_.now_ns() - machine_origin_ns_));
     }
 
-    // Sleeps, taking the keys typed meanwhile.
+    // Sleeps, taking the keys typed meanwhile and sending the rest of the
+    // frame as fast as the terminal takes it.
     void sleep_until(std::uint64_t wall_target_ns) {
         for (std::uint64_t now = wall_ns(); now < wall_target_ns; now = wall_ns()) {
             // A lone Escape is told once its short wait is over.
             const std::uint64_t wait = wall_target_ns - now;
-            session_.wait_for_input(decoder_.waiting() ? std::min(wait, LONE_ESCAPE_NS) : wait);
+            session_.wait(decoder_.waiting() ? std::min(wait, LONE_ESCAPE_NS) : wait, sent_ < frame_.size());
             read_keys();
+            send();
         }
     }
 
@@ -147,14 +151,26 @@ private:
         for (const TerminalKey& key : keys) press(key);
     }
 
-    // The make codes now, the break codes after a keyboard's short hold; a
-    // key typed again meanwhile (the terminal's auto-repeat) stays down.
+    // The make codes now, the break codes after a keyboard's short hold and
+    // once the main loop has read the make from port 60h (frames may be
+    // longer than the hold); a key typed again meanwhile (the terminal's
+    // auto-repeat) stays down.
     void press(const TerminalKey& key) {
         if (key.ctrl) feed(pc_key_codes(SDL_SCANCODE_LCTRL, false));
         if (key.shift) feed(pc_key_codes(SDL_SCANCODE_LSHIFT, false));
         feed(pc_key_codes(key.key, false));
         const std::uint32_t press = ++presses_[static_cast<std::size_t>(key.key)];
-        machine_.schedule(machine_.now_ns() + KEY_HOLD_MS * NS_PER_MS, [this, key, press] {
+        // Pressed in the heartbeat, this very read returns the make; else the next one.
+        const std::uint64_t read = machine_.port_reads(pc::KEYBOARD_DATA_PORT) + (in_heartbeat_ ? 0 : 1);
+        release_later(key, press, read, machine_.now_ns() + KEY_HOLD_MS * NS_PER_MS);
+    }
+
+    void release_later(const TerminalKey& key, std::uint32_t press, std::uint64_t read, std::uint64_t t_ns) {
+        machine_.schedule(t_ns, [this, key, press, read] {
+            if (machine_.port_reads(pc::KEYBOARD_DATA_PORT) <= read) {
+                release_later(key, press, read, machine_.now_ns() + NS_PER_MS);
+                return;
+            }
             if (presses_[static_cast<std::size_t>(key.key)] == press) feed(pc_key_codes(key.key, true));
             if (key.shift) feed(pc_key_codes(SDL_SCANCODE_LSHIFT, true));
             if (key.ctrl) feed(pc_key_codes(SDL_SCANCODE_LCTRL, true));
@@ -176,6 +192,7 @@ private:
     ScreenStamp shown_;
     bool dirty_ = true;
     bool ticking_ = false;
+    bool in_heartbeat_ = false;
     std::uint64_t machine_origin_ns_ = 0, wall_origin_ns_ = 0;
     std::uint64_t last_heartbeat_wall_ns_ = 0;
     std::uint64_t paced_writes_ = 0;

@@ -144,6 +144,8 @@ void install(int sig, void (*handler)(int), struct sigaction* previous) {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     ::sigaction(sig, &action, previous);
+    // A signal the program was started to ignore (nohup) stays ignored.
+    if (previous->sa_handler == SIG_IGN) ::sigaction(sig, previous, nullptr);
 }
 
 // Standard output, and standard error when it is the terminal too, into one
@@ -233,10 +235,10 @@ std::size_t TerminalSession::read_some(unsigned char* data, std::size_t size) co
     return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
-void TerminalSession::wait_for_input(std::uint64_t ns) const {
-    pollfd p{STDIN_FILENO, POLLIN, 0};
+void TerminalSession::wait(std::uint64_t ns, bool output_waits) const {
+    pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {state.out, POLLOUT, 0}};
     timespec t{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
-    ::ppoll(&p, 1, &t, nullptr);
+    ::ppoll(p, output_waits && state.out >= 0 ? 2 : 1, &t, nullptr);
 }
 
 bool TerminalSession::take_resized() {

@@ -33,8 +33,9 @@ public:
     long write_some(const char* data, std::size_t size) const;
     // Reads what was typed, without waiting; returns the count, 0 for none.
     std::size_t read_some(unsigned char* data, std::size_t size) const;
-    // Waits until a key is typed or ns have passed.
-    void wait_for_input(std::uint64_t ns) const;
+    // Waits until a key is typed, ns have passed, or (when output_waits)
+    // the terminal takes more.
+    void wait(std::uint64_t ns, bool output_waits) const;
 
     // Set by signals, cleared by reading: the terminal changed its size, or
     // came back from a stop with its screen lost.
