@@ -14,6 +14,7 @@
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "tests/support/mod_builder.h"
 #include "tests/support/png_file.h"
 #include "tests/terminal/tmux_pane.h"
 
@@ -172,6 +173,27 @@ TEST_F(TerminalTest, PlaysInThePaneFollowsItsSizeAndEndsOnEscape) {
     EXPECT_NE(text.find("Orrowind intro by Quorvane version 1.31b, Final GUS/SB Version."), std::string::npos) << text;
     EXPECT_NE(text.find("└──────────────────────────────────────────────────────────────────────┘"), std::string::npos)
         << "the end screen, printed after the show:\n" << text;
+}
+
+// In real time the player opens the sound device as it does with a window:
+// SDL's disk driver stands for the sound card and receives the music.
+TEST_F(TerminalTest, PlaysTheMusicInRealTime) {
+    const std::string dir = make_temp_dir();
+    ModBuilder mod;
+    for (int i = 0; i < 4; ++i) mod.orders.push_back(static_cast<std::uint8_t>(mod.add_pattern()));
+    mod.write(dir + "/song.mod");
+    const std::string audio = dir + "/audio.raw";
+    tmux::Pane pane({"env", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio, VELKORIN_PATH, "--display",
+                     "terminal", "--module", dir + "/song.mod"},
+                    80, 30);
+    // A second of sound at the default 44,100 Hz or more, 16-bit, while the show is in the pane.
+    ASSERT_TRUE(tmux::wait_for([&] { return read_whole_file(audio).size() > 44'100u * 2; })) << pane.text();
+    EXPECT_EQ(pane.format("#{alternate_on}"), "1");
+    pane.send_keys("Escape");
+    ASSERT_TRUE(tmux::wait_for([&] { return pane.exit_code().has_value(); })) << pane.text();
+    EXPECT_EQ(*pane.exit_code(), 0) << pane.text();
+    const std::string samples = read_whole_file(audio);
+    EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](char b) { return b != 0; })) << "the music, not silence";
 }
 
 // Ended by a signal, in the 256 colours of a terminal that announces no
