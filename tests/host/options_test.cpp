@@ -48,12 +48,15 @@ TEST(Options, NumbersAreDecimalAndTheLastOfARepeatedOptionWins) {
     const Parsed p = parse({"--start-order", "037", "--fps=25", "--fps", "0040", "--volume", "0", "--scale", "2",
                             "--keys", "100:esc", "--keys=200:enter,300:a", "--screenshot", "1,2",
                             "--screenshot", "00300", "--display", "window", "--display=none", "--aspect", "square",
+                            "--terminal-fps", "012", "--colours", "truecolor", "--colours=256",
                             "--order-ms", "0000000000000000000000020"});
     ASSERT_EQ(p.code, -1) << p.err;
     EXPECT_EQ(p.options.start_order, 37u);
     EXPECT_EQ(p.options.fps, 40u);
     EXPECT_EQ(p.options.volume, 0);
     EXPECT_EQ(p.options.scale, 2u);
+    EXPECT_EQ(p.options.terminal_fps, 12u);
+    EXPECT_EQ(p.options.colours, "256");
     EXPECT_EQ(p.options.order_ms, 20u);
     ASSERT_EQ(p.options.keys.size(), 2u);
     EXPECT_EQ(p.options.keys[0].t_ms, 200u);
@@ -100,8 +103,10 @@ TEST(Options, EachRefusalIsOneLineOfOurOwnNamingTheOption) {
         {{"--volume", "128"}, "--volume \"128\": out of range (0 to 127)"},
         {{"--order-ms", "19"}, "--order-ms \"19\": out of range (20 to 60000)"},
         {{"--order-ms", "18446744073709551616"}, "--order-ms \"18446744073709551616\": out of range (20 to 60000)"},
-        {{"--display", "tv"}, "--display \"tv\": not one of auto, window, none"},
+        {{"--display", "tv"}, "--display \"tv\": not one of auto, window, terminal, none"},
         {{"--aspect", "16:9"}, "--aspect \"16:9\": not one of 4:3, square"},
+        {{"--colours", "16"}, "--colours \"16\": not one of auto, truecolor, 256"},
+        {{"--terminal-fps", "241"}, "--terminal-fps \"241\": out of range (1 to 240)"},
         {{"--record", "show.avi"}, "--record \"show.avi\": does not end in .mkv, .mp4 or .gif"},
         {{"--screenshot", "1,,2"}, "--screenshot \"1,,2\": bad time \"\" (decimal ms)"},
         {{"--screenshot", "0x10"}, "--screenshot \"0x10\": bad time \"0x10\" (decimal ms)"},
@@ -110,7 +115,7 @@ TEST(Options, EachRefusalIsOneLineOfOurOwnNamingTheOption) {
         {{"--fault", "8@100"}, "--fault \"8@100\": bad event in \"8@100\" (0 to 7)"},
         {{"--fault", "0@1,3@"}, "--fault \"0@1,3@\": bad time in \"3@\""},
         {{"--fault", "0:100"}, "--fault \"0:100\": expected N@T, got \"0:100\""},
-        {{"--display", "a\nb"}, "--display \"a?b\": not one of auto, window, none"},
+        {{"--display", "a\nb"}, "--display \"a?b\": not one of auto, window, terminal, none"},
         {{"--record", ""}, "--record: the value is empty"},
         {{"--keys="}, "--keys: the value is empty"},
         {{"--screenshot-dir", ""}, "--screenshot-dir: the value is empty"},
@@ -149,7 +154,7 @@ TEST(Options, HelpIsNamedAsTheProgramFitsEightyColumnsAndListsTheExitCodes) {
             start = end + 1;
         }
         for (const char* option :
-             {"--display", "--fullscreen", "--scale", "--aspect", "--record", "--record-dir", "--virtual-time",
+             {"--display", "--fullscreen", "--scale", "--aspect", "--colours", "--terminal-fps", "--record", "--record-dir", "--virtual-time",
               "--fps", "--order-ms", "--start-order", "--config", "--module", "--mute", "--volume", "--verbose",
               "--no-player", "--keys", "--fault", "--screenshot", "--screenshot-dir", "-V, --version"}) {
             EXPECT_NE(h.out.find(std::string("  ") + option + " "), std::string::npos) << option;
