@@ -154,7 +154,8 @@ TEST(Options, HelpIsNamedAsTheProgramFitsEightyColumnsAndListsTheExitCodes) {
             start = end + 1;
         }
         for (const char* option :
-             {"--display", "--fullscreen", "--scale", "--aspect", "--colours", "--terminal-fps", "--record", "--record-dir", "--virtual-time",
+             {"--display", "--fullscreen", "--scale", "--aspect", "--colours", "--terminal-fps", "--record",
+              "--record-dir", "--virtual-time",
               "--fps", "--order-ms", "--start-order", "--config", "--module", "--mute", "--volume", "--verbose",
               "--no-player", "--keys", "--fault", "--screenshot", "--screenshot-dir", "-V, --version"}) {
             EXPECT_NE(h.out.find(std::string("  ") + option + " "), std::string::npos) << option;

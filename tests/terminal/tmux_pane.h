@@ -140,7 +140,9 @@ public:
     int columns() const { return columns_; }
     int rows() const { return rows_; }
 
-    Grid capture() const { return parse_capture(tmux({"capture-pane", "-p", "-e", "-N", "-t", "show"}).out, columns_, rows_); }
+    Grid capture() const {
+        return parse_capture(tmux({"capture-pane", "-p", "-e", "-N", "-t", "show"}).out, columns_, rows_);
+    }
     std::string text() const { return tmux({"capture-pane", "-p", "-t", "show"}).out; }
     // A format of the pane, as display-message -p shows it.
     std::string format(const std::string& f) const {
