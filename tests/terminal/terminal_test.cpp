@@ -25,8 +25,9 @@ constexpr std::uint32_t BLACK = 0x000000;
 
 // The centre-piece, one frame a second of virtual time (each stays a
 // second in the pane), with a screenshot of every one.
-std::vector<std::string> show_command(const std::string& dir, const std::vector<std::string>& extra) {
-    std::vector<std::string> c = {VELKORIN_PATH, "--display", "terminal", "--virtual-time", "--fps", "1",
+std::vector<std::string> show_command(const std::string& dir, const std::string& display,
+                                      const std::vector<std::string>& extra) {
+    std::vector<std::string> c = {VELKORIN_PATH, "--display", display, "--virtual-time", "--fps", "1",
                                   "--order-ms", "4800", "--start-order", "18", "--screenshot-dir", dir,
                                   "--screenshot", "1000,2000,3000,4000,5000,6000,7000,8000,9000,10000,11000,12000"};
     c.insert(c.end(), extra.begin(), extra.end());
@@ -146,7 +147,7 @@ protected:
 
 TEST_F(TerminalTest, PlaysInThePaneFollowsItsSizeAndEndsOnEscape) {
     const std::string dir = make_temp_dir();
-    tmux::Pane pane(show_command(dir, {"--colours", "truecolor"}), 160, 50);
+    tmux::Pane pane(show_command(dir, "terminal", {"--colours", "truecolor"}), 160, 50);
     std::map<std::string, std::unique_ptr<Frame>> frames;
     struct Layout {
         int columns, rows;
@@ -196,8 +197,9 @@ TEST_F(TerminalTest, PlaysTheMusicInRealTime) {
     EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](char b) { return b != 0; })) << "the music, not silence";
 }
 
-// Ended by a signal, in the 256 colours of a terminal that announces no
-// more: the terminal is given back all the same.
+// Chosen by --display auto without a display, in the 256 colours of a
+// terminal that announces no more, and ended by a signal: the terminal is
+// given back all the same.
 TEST_F(TerminalTest, GivesTheTerminalBackWhenASignalEndsTheProgram) {
     struct Case {
         const char* name;
@@ -208,8 +210,8 @@ TEST_F(TerminalTest, GivesTheTerminalBackWhenASignalEndsTheProgram) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string dir = make_temp_dir();
-        std::vector<std::string> command = {"env", "-u", "COLORTERM"};
-        for (const std::string& word : show_command(dir, {})) command.push_back(word);
+        std::vector<std::string> command = {"env", "-u", "COLORTERM", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"};
+        for (const std::string& word : show_command(dir, "auto", {})) command.push_back(word);
         tmux::Pane pane(command, 100, 40);
         ASSERT_TRUE(tmux::wait_for([&] {
             const tmux::Grid grid = pane.capture();
