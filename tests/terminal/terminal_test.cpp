@@ -206,7 +206,8 @@ TEST_F(TerminalTest, GivesTheTerminalBackWhenASignalEndsTheProgram) {
         int signal;  // sent to the program, or 0: Ctrl+C typed in the pane
         int exit_code;
     };
-    const Case cases[] = {{"SIGTERM", SIGTERM, 128 + SIGTERM}, {"Ctrl+C", 0, 128 + SIGINT}};
+    const Case cases[] = {
+        {"SIGTERM", SIGTERM, 128 + SIGTERM}, {"SIGHUP", SIGHUP, 128 + SIGHUP}, {"Ctrl+C", 0, 128 + SIGINT}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string dir = make_temp_dir();
