@@ -23,8 +23,8 @@
 namespace {
 
 constexpr std::uint64_t NS_PER_MS = 1'000'000;
-// A main loop that has not beaten for this long is inside a blocking wait;
-// the ticks then draw and read the keys.
+// A main loop that has not beaten for this long (machine time) is inside a
+// blocking wait; the ticks then draw and read the keys.
 constexpr std::uint64_t HEARTBEAT_GONE_NS = 100 * NS_PER_MS;
 
 std::uint64_t wall_ns() {
@@ -51,7 +51,7 @@ public:
         serve();
         pace();
         in_heartbeat_ = false;
-        last_heartbeat_wall_ns_ = wall_ns();
+        last_heartbeat_ns_ = machine_.now_ns();
     }
 
     void finish() override { session_.close(); }
@@ -70,9 +70,9 @@ private:
 
     void tick() {
         if (!session_.is_open()) return;
-        schedule_tick(machine_.now_ns() + interval_ns_);
-        if (wall_ns() - last_heartbeat_wall_ns_ < HEARTBEAT_GONE_NS) return;
-        serve();
+        const std::uint64_t now = machine_.now_ns();
+        schedule_tick(now + interval_ns_);
+        if (now - last_heartbeat_ns_ >= HEARTBEAT_GONE_NS) serve();
         if (machine_.clock.is_virtual()) hold_to_wall_clock();
     }
 
@@ -194,7 +194,7 @@ private:
     bool ticking_ = false;
     bool in_heartbeat_ = false;
     std::uint64_t machine_origin_ns_ = 0, wall_origin_ns_ = 0;
-    std::uint64_t last_heartbeat_wall_ns_ = 0;
+    std::uint64_t last_heartbeat_ns_ = 0;  // machine time
     std::uint64_t paced_writes_ = 0;
     std::array<std::uint32_t, SDL_NUM_SCANCODES> presses_{};
 };

@@ -176,6 +176,39 @@ TEST_F(TerminalTest, PlaysInThePaneFollowsItsSizeAndEndsOnEscape) {
         << "the end screen, printed after the show:\n" << text;
 }
 
+// F12 stands for Print Screen: the crash report comes up as the text
+// screen's own characters, centred, its colour pulsing through the DAC; T
+// terminates with 0 and no end screen, and the terminal is as it was.
+TEST_F(TerminalTest, F12BringsUpThePulsingCrashReportAndTTerminates) {
+    const std::string dir = make_temp_dir();
+    tmux::Pane pane(show_command(dir, "terminal", {"--colours", "truecolor"}), 100, 30);
+    ASSERT_TRUE(tmux::wait_for([&] { return pane.capture().at(50, 15).glyph == UPPER_HALF; })) << pane.text();
+    pane.send_keys("F12");
+    ASSERT_TRUE(tmux::wait_for([&] {
+        return pane.text().find("║ Quorvane crash protection, code 05* ║") != std::string::npos;
+    })) << pane.text();
+    // The 80 x 25 screen at column 10, row 2 of the pane; the report's frame in its top left corner.
+    std::set<std::uint32_t> greens;
+    ASSERT_TRUE(tmux::wait_for([&] {
+        const tmux::Grid grid = pane.capture();
+        const tmux::Cell& corner = grid.at(10, 2);
+        if (corner.glyph != "╔" || grid.at(9, 2).glyph != " ") return false;
+        const std::uint32_t fg = corner.foreground.value;
+        EXPECT_EQ(fg & 0xFF00FF, 0xFF0000u) << std::hex << fg << ": red to yellow";
+        EXPECT_EQ(corner.background.value, BLACK);
+        greens.insert(fg >> 8 & 0xFF);
+        return greens.size() >= 3;
+    })) << "the report's colour does not pulse";
+    pane.send_keys("t");
+    ASSERT_TRUE(tmux::wait_for([&] { return pane.exit_code().has_value(); })) << pane.text();
+    EXPECT_EQ(*pane.exit_code(), 0);
+    EXPECT_EQ(pane.noted("after"), pane.noted("before"));
+    EXPECT_EQ(pane.format("#{alternate_on} #{cursor_flag}"), "0 1");
+    const std::string text = pane.text();
+    EXPECT_NE(text.find("  or T to terminate :"), std::string::npos) << text;
+    EXPECT_EQ(text.find("└─────"), std::string::npos) << "no end screen after a terminate:\n" << text;
+}
+
 // In real time the player opens the sound device as it does with a window:
 // SDL's disk driver stands for the sound card and receives the music.
 TEST_F(TerminalTest, PlaysTheMusicInRealTime) {
