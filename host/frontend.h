@@ -28,6 +28,7 @@ struct WindowSettings {
     bool fullscreen = false;
     std::uint32_t scale = 3;     // initial size: scale × 320 × 240 (× 200 with square pixels)
     bool square_pixels = false;  // 320 × 200 at 16:10 instead of the monitor's 4:3
+    std::string screenshot_dir = ".";  // where Ctrl+F5 writes
 };
 
 // Whether a display server is named in the environment ($DISPLAY or

@@ -1,7 +1,5 @@
 #include "host/launcher.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -52,15 +50,40 @@ void schedule_faults(pc::Machine& m, const std::vector<ScriptedFault>& faults, s
         m.schedule(fault.t_ms * NS_PER_MS + skipped_ns, [&m, n = fault.vector] { m.raise_cpu_event(n); });
 }
 
-void schedule_screenshots(pc::Machine& m, const LauncherOptions& o, std::uint64_t skipped_ns) {
-    for (std::uint64_t t : o.screenshots_ms) {
-        m.schedule(t * NS_PER_MS + skipped_ns, [&m, t, dir = o.screenshot_dir] {
+// Which of --screenshot's shots were taken, and whether one could not be written.
+struct Screenshots {
+    std::vector<bool> taken;
+    bool failed = false;
+};
+
+void schedule_screenshots(pc::Machine& m, const LauncherOptions& o, std::uint64_t skipped_ns, Screenshots& shots) {
+    shots.taken.assign(o.screenshots_ms.size(), false);
+    for (std::size_t i = 0; i < o.screenshots_ms.size(); ++i) {
+        const std::uint64_t t = o.screenshots_ms[i];
+        m.schedule(t * NS_PER_MS + skipped_ns, [&m, &shots, i, t, dir = o.screenshot_dir] {
+            shots.taken[i] = true;
             if (save_screenshot(m, dir, t).empty()) {
                 std::fprintf(stderr, "velkorin: cannot write the screenshot at %llu ms in %s: %s\n",
                              static_cast<unsigned long long>(t), dir.c_str(), std::strerror(errno));
+                shots.failed = true;
             }
         });
     }
+}
+
+// Says which shots the program ended before; true when every shot was written.
+bool report_screenshots(const LauncherOptions& o, const Screenshots& shots, std::uint64_t end_ms) {
+    std::string missed;
+    for (std::size_t i = 0; i < shots.taken.size(); ++i) {
+        if (shots.taken[i]) continue;
+        if (!missed.empty()) missed += ", ";
+        missed += std::to_string(o.screenshots_ms[i]);
+    }
+    if (!missed.empty()) {
+        std::fprintf(stderr, "velkorin: the program ended at %llu ms: no screenshot at %s ms\n",
+                     static_cast<unsigned long long>(end_ms), missed.c_str());
+    }
+    return !shots.failed;
 }
 
 // How long the shown part of the show lasts in song time: from the first
@@ -72,11 +95,13 @@ std::uint64_t expected_show_ns(const LauncherOptions& o, const SongSource& song)
 }
 
 // The recorder's sink, or null with the message printed.
-std::unique_ptr<FrameSink> open_sink(const LauncherOptions& o) {
+std::unique_ptr<FrameSink> open_sink(const LauncherOptions& o, const PlayerSetup& music) {
+    SoundFormat sound;
+    if (music.module && music.audible) sound = {music.module->rate(), music.module->channels()};
     std::string error;
     std::unique_ptr<FrameSink> sink;
     if (!o.record_dir.empty()) {
-        sink = open_png_sink(o.record_dir, error);
+        sink = open_png_sink(o.record_dir, sound, error);
     } else {
         const std::string ffmpeg = find_on_path("ffmpeg");
         if (ffmpeg.empty()) {
@@ -85,7 +110,7 @@ std::unique_ptr<FrameSink> open_sink(const LauncherOptions& o) {
                          "or record PNG frames with --record-dir DIR\n");
             return nullptr;
         }
-        sink = open_ffmpeg_sink(ffmpeg, o.record, error);
+        sink = open_ffmpeg_sink(ffmpeg, o.record, sound, error);
     }
     if (!sink) std::fprintf(stderr, "velkorin: %s\n", error.c_str());
     return sink;
@@ -103,7 +128,7 @@ std::unique_ptr<Frontend> make_frontend(pc::Machine& m, const LauncherOptions& o
     const bool want_window = o.display == "window" || (o.display == "auto" && display_named());
     std::string note = "no display is named ($DISPLAY and $WAYLAND_DISPLAY are empty)";
     if (want_window) {
-        const WindowSettings settings{o.fullscreen, o.scale, o.aspect == "square"};
+        const WindowSettings settings{o.fullscreen, o.scale, o.aspect == "square", o.screenshot_dir};
         std::string error;
         if (auto window = make_window_frontend(m, settings, error)) return window;
         note = std::string("cannot open a window: ") + error;
@@ -146,17 +171,20 @@ struct Presentation {
     SongSource& song;
     ModuleSong* module;
     Recorder* recorder;
+    Screenshots shots{};
     bool presenting = false;
+    std::uint64_t skipped_ns = 0;
 
-    void begin(std::uint64_t skipped_ns) {
+    void begin(std::uint64_t skipped) {
         presenting = true;
+        skipped_ns = skipped;
         if (auto* seek = dynamic_cast<SeekClock*>(&machine.clock)) seek->go_real();
         if (module) module->hold(false);
         const std::uint64_t script_end = schedule_keys(machine, options.keys, skipped_ns);
         // Scheduled after the last release, so it runs after it at the same time.
         if (!options.keys.empty()) machine.schedule(script_end, [this] { frontend.script_done(); });
         schedule_faults(machine, options.faults, skipped_ns);
-        schedule_screenshots(machine, options, skipped_ns);
+        schedule_screenshots(machine, options, skipped_ns, shots);
         if (recorder) recorder->start(machine.now_ns());
         machine.set_heartbeat_hook([this] { frontend.heartbeat(); });
     }
@@ -174,12 +202,9 @@ struct Presentation {
 }  // namespace
 
 int run_launcher(const LauncherOptions& o) {
-    if (!o.screenshots_ms.empty()) {
-        struct stat st {};
-        if (stat(o.screenshot_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            std::fprintf(stderr, "velkorin: --screenshot-dir: %s is not a folder\n", o.screenshot_dir.c_str());
-            return 2;
-        }
+    if (std::string error; !make_output_folder(o.screenshot_dir, error)) {
+        std::fprintf(stderr, "velkorin: --screenshot-dir: %s\n", error.c_str());
+        return 2;
     }
     const bool recording = !o.record.empty() || !o.record_dir.empty();
     PlayerSetup music;
@@ -199,7 +224,7 @@ int run_launcher(const LauncherOptions& o) {
     }
     std::unique_ptr<FrameSink> sink;
     if (recording) {
-        sink = open_sink(o);
+        sink = open_sink(o, music);
         if (!sink) return EXIT_HOST_FAILURE;
     }
     const std::unique_ptr<pc::Clock> clock = make_clock(o);
@@ -216,7 +241,8 @@ int run_launcher(const LauncherOptions& o) {
     if (!o.no_player) player.make_resident();
 
     std::unique_ptr<Recorder> recorder;
-    if (sink) recorder = std::make_unique<Recorder>(m, *sink, expected_show_ns(o, *music.song));
+    if (sink) recorder = std::make_unique<Recorder>(m, *sink, expected_show_ns(o, *music.song),
+                                                   music.audible ? music.module : nullptr);
     Presentation show{o, m, *frontend, player, *music.song, music.module, recorder.get()};
     if (o.start_order > 0) {
         show.seek();
@@ -226,7 +252,12 @@ int run_launcher(const LauncherOptions& o) {
 
     int code = m.run_program(intro_main);
     m.set_heartbeat_hook({});
-    if (recorder && !recorder->finish()) code = EXIT_HOST_FAILURE;
+    if (!report_screenshots(o, show.shots, (m.now_ns() - show.skipped_ns) / NS_PER_MS) && code == 0) {
+        code = EXIT_HOST_FAILURE;
+    }
+    if (recorder) {
+        if (const int failed = recorder->finish()) code = failed;
+    }
     frontend->finish();
     pc::attach(nullptr);
     return code;

@@ -140,13 +140,18 @@ SongPosition ModuleSong::heard(std::uint64_t now_ns) {
     }
     // Paced: every tick that has begun by now is rendered and heard.
     const std::uint64_t frame = (now_ns - start_ns_) * settings_.rate / 1'000'000'000;
-    while (frames_rendered_ <= frame) {
+    render_to(frame + 1);
+    return report(frame);
+}
+
+void ModuleSong::render_to(std::uint64_t frames) {
+    if (!started_ || live_) return;
+    while (frames_rendered_ < frames) {
         const std::uint64_t first = frames_rendered_;
         render_tick();
         if (sink_) sink_(first, pending_.data(), pending_frames_);
         pending_at_ = pending_frames_;
     }
-    return report(frame);
 }
 
 void ModuleSong::fill(std::int16_t* out, std::size_t frames) {

@@ -42,6 +42,12 @@ public:
     std::uint64_t order_began_ns() const override;
 
     void set_sample_sink(SampleSink sink) { sink_ = std::move(sink); }
+    // Paced: renders whole ticks until the stream holds `frames` frames
+    // (nothing before the start). Heard or not, the stream is the same.
+    void render_to(std::uint64_t frames);
+    bool started() const { return started_; }
+    // The machine time of stream frame 0.
+    std::uint64_t start_ns() const { return start_ns_; }
     void set_order_log(OrderLog log) { order_log_ = std::move(log); }
     // The device the song goes live on: at the start code, or when the hold
     // (an unheard run up to a later order) is released, whichever is later.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "host/recorder.h"
 #include "host/video_format.h"
 
 namespace {
@@ -115,6 +116,7 @@ const Option OPTIONS[] = {
      "implies --virtual-time",
      [](LauncherOptions& o, std::string_view v) {
          if (video_format(v) == VideoFormat::none) return Refusal("does not end in .mkv, .mp4 or .gif");
+         if (Refusal problem = record_path_problem(std::string(v)); !problem.empty()) return problem;
          return text(v, o.record);
      }},
     {"record-dir", "DIR", "record numbered 640x400 PNG frames into DIR (no\nffmpeg needed); implies --virtual-time",
@@ -178,11 +180,14 @@ constexpr const char* USAGE_TAIL =
     "Exit codes:\n"
     "  0   the show ended (by itself, by Escape, or by a key other than C in\n"
     "      the crash report)\n"
-    "  1   ORROW.CFG or the module cannot be used, a recording failed (no\n"
-    "      ffmpeg: use --record-dir), or standard output cannot be written\n"
+    "  1   ORROW.CFG or the module cannot be used, a recording or a screenshot\n"
+    "      failed (no ffmpeg: use --record-dir), or standard output cannot be\n"
+    "      written\n"
     "  2   a bad option\n"
     "  3   --display window or terminal, and it could not be opened\n"
-    "  19  the player is not resident (--no-player)\n";
+    "  19  the player is not resident (--no-player)\n"
+    "  128+N  a recording broken off by signal N (INT, TERM, HUP); the file is\n"
+    "      complete up to there\n";
 
 std::string usage() {
     std::string u = USAGE_HEAD;
@@ -233,7 +238,7 @@ int parse_options(int argc, const char* const argv[], LauncherOptions& o, std::F
         std::fprintf(err, "%s: %s\n", PROGRAM, message.c_str());
         return 2;
     };
-    bool record_given = false, record_dir_given = false;
+    bool record_given = false, record_dir_given = false, fps_given = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") return print(out, err, usage()) ? 0 : 1;
@@ -268,9 +273,12 @@ int parse_options(int argc, const char* const argv[], LauncherOptions& o, std::F
         }
         record_given = record_given || name == "record";
         record_dir_given = record_dir_given || name == "record-dir";
+        fps_given = fps_given || name == "fps";
     }
     if (record_given && record_dir_given) return refuse("--record and --record-dir: give only one of them");
     if (record_given || record_dir_given) {
+        // A recording samples the monitor's refresh, whatever the main loop's rate.
+        if (fps_given && o.fps != pc::REFRESH_HZ) return refuse("--fps: a recording is made at 70 Hz; leave --fps out");
         o.virtual_time = true;
         if (!o.display_given) o.display = "none";
     }

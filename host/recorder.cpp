@@ -1,18 +1,21 @@
-// The recorder: sampling at refresh boundaries, the end-screen hold, the
-// progress bar and the summary line.
+// The recorder: sampling at refresh boundaries, the sound laid beside the
+// frames, the end-screen hold, the progress bar and the summary line.
 #include "host/recorder.h"
 
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 
+#include "host/break_off.h"
 #include "host/scanout.h"
 
 namespace {
 
 constexpr std::uint64_t PROGRESS_EVERY_NS = 100'000'000;
 constexpr int BAR_WIDTH = 30;
+constexpr std::size_t SOUND_CHUNK_FRAMES = 4096;  // more than one refresh at any mixing rate
 
 std::uint64_t wall_ns() {
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -31,21 +34,27 @@ std::string clock_text(std::uint64_t ns) {
 
 }  // namespace
 
-Recorder::Recorder(pc::Machine& machine, FrameSink& sink, std::uint64_t expected_ns)
-    : machine_(machine), sink_(sink), expected_ns_(expected_ns ? expected_ns : 1) {}
+Recorder::Recorder(pc::Machine& machine, FrameSink& sink, std::uint64_t expected_ns, ModuleSong* sound)
+    : machine_(machine), sink_(sink), expected_ns_(expected_ns ? expected_ns : 1) {
+    if (sound) sound_ = std::make_unique<SoundTrack>(*sound);
+    catch_break_off();
+}
+
+Recorder::~Recorder() = default;
 
 void Recorder::start(std::uint64_t from_ns) {
     while (pc::refresh_start(refresh_) < from_ns) ++refresh_;
     first_refresh_ = refresh_;
+    if (sound_) sound_->begin(pc::refresh_start(refresh_));
     progress_bar_ = isatty(STDERR_FILENO) != 0;
     wall_start_ns_ = wall_ns();
     machine_.schedule(pc::refresh_start(refresh_), [this] { sample(); });
 }
 
 void Recorder::sample() {
-    if (!write(refresh_)) {
-        // Nothing more can be recorded: end the program rather than run the show unseen.
-        failed_ = true;
+    if (break_off_signal() != 0 || !write(refresh_)) {
+        // Nothing more is recorded: end the program rather than run the show unseen.
+        failed_ = break_off_signal() == 0;
         machine_.end_program(1);
     }
     ++refresh_;
@@ -53,7 +62,23 @@ void Recorder::sample() {
     machine_.schedule(pc::refresh_start(refresh_), [this] { sample(); });
 }
 
+// One refresh: its sound, then its frame when the file has a frame time in it.
 bool Recorder::write(std::uint64_t refresh) {
+    const std::uint64_t shown = refresh - first_refresh_;
+    if (sound_) {
+        // The track reaches the end of this refresh: frame k of the track at k / rate.
+        const std::uint64_t until = (shown + 1) * sound_->rate() / pc::REFRESH_HZ;
+        std::array<std::int16_t, 2 * SOUND_CHUNK_FRAMES> chunk;
+        while (sound_frames_ < until) {
+            const std::uint64_t to = std::min<std::uint64_t>(until, sound_frames_ + SOUND_CHUNK_FRAMES);
+            sound_->take(sound_frames_, to, chunk.data());
+            if (!sink_.write_sound(chunk.data(), to - sound_frames_)) return false;
+            sound_frames_ = to;
+        }
+    }
+    // The file's frame k shows the refresh on the screen at k / rate.
+    const std::uint64_t rate = sink_.frame_rate();
+    if (frames_ * pc::REFRESH_HZ / rate != shown) return true;
     scan_out_640x400(machine_, refresh, frame_);
     if (!sink_.write_frame(frame_)) return false;
     ++frames_;
@@ -79,24 +104,33 @@ void Recorder::show_progress(bool force) {
     std::fflush(stderr);
 }
 
-bool Recorder::finish() {
+int Recorder::finish() {
+    if (sound_) sound_->end(machine_.now_ns());
     // The last screen (the end screen after a normal end) stays for a while,
-    // its cursor still blinking.
-    for (std::uint64_t i = 0; i < END_SCREEN_HOLD_REFRESHES && !failed_; ++i) {
+    // its cursor still blinking; a broken-off recording ends where it is.
+    for (std::uint64_t i = 0; i < END_SCREEN_HOLD_REFRESHES && !failed_ && break_off_signal() == 0; ++i) {
         if (!write(refresh_)) failed_ = true;
         ++refresh_;
     }
+    const int signal = break_off_signal();
     const bool closed = sink_.close();
     if (progress_bar_) std::fprintf(stderr, "\r\033[K");
     const double wall_s = static_cast<double>(wall_ns() - wall_start_ns_) / 1e9;
-    const double video_s = static_cast<double>(frames_) / pc::REFRESH_HZ;
+    const std::uint32_t rate = sink_.frame_rate();
+    const std::uint64_t length_ns = frames_ * pc::NS_PER_SECOND / rate;
+    const auto frames = static_cast<unsigned long long>(frames_);
     if (failed_ || !closed) {
-        std::fprintf(stderr, "velkorin: recording to %s failed after %llu frames\n", sink_.where().c_str(),
-                     static_cast<unsigned long long>(frames_));
-        return false;
+        std::fprintf(stderr, "velkorin: recording to %s failed after %llu frames\n", sink_.where().c_str(), frames);
+        sink_.discard(frames_);
+        return 1;
     }
-    std::fprintf(stderr, "velkorin: recorded %llu frames (%s at 70 fps) to %s in %.1f s, %.1fx real time\n",
-                 static_cast<unsigned long long>(frames_), clock_text(pc::refresh_start(frames_)).c_str(),
-                 sink_.where().c_str(), wall_s, wall_s > 0 ? video_s / wall_s : 0.0);
-    return true;
+    if (signal != 0) {
+        std::fprintf(stderr, "velkorin: recording broken off after %llu frames: %s is complete up to there\n",
+                     frames, sink_.where().c_str());
+        return 128 + signal;
+    }
+    std::fprintf(stderr, "velkorin: recorded %llu frames (%s at %u fps) to %s in %.1f s, %.1fx real time\n", frames,
+                 clock_text(length_ns).c_str(), rate, sink_.where().c_str(), wall_s,
+                 wall_s > 0 ? static_cast<double>(length_ns) / 1e9 / wall_s : 0.0);
+    return 0;
 }

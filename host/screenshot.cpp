@@ -2,8 +2,11 @@
 #include "host/screenshot.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "host/scanout.h"
@@ -32,9 +35,24 @@ std::string capture_text(const pc::Machine& machine) {
     return text;
 }
 
-bool write_indexed_png(const std::string& path, const IndexedImage& image) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+namespace {
+
+// The file written by write under a temporary name, then renamed into place.
+template <typename Write>
+bool write_whole(const std::string& path, Write write) {
+    const std::string part = path + ".part";
+    std::FILE* file = std::fopen(part.c_str(), "wb");
     if (!file) return false;
+    bool ok = write(file) && std::fflush(file) == 0;
+    ok = std::fclose(file) == 0 && ok;
+    if (ok && std::rename(part.c_str(), path.c_str()) == 0) return true;
+    const int error = errno;
+    std::remove(part.c_str());
+    errno = error;
+    return false;
+}
+
+bool write_png(std::FILE* file, const IndexedImage& image) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -45,7 +63,7 @@ bool write_indexed_png(const std::string& path, const IndexedImage& image) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file.get());
+    png_init_io(png, file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -62,7 +80,26 @@ bool write_indexed_png(const std::string& path, const IndexedImage& image) {
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fflush(file.get()) == 0;
+    return true;
+}
+
+}  // namespace
+
+bool write_indexed_png(const std::string& path, const IndexedImage& image) {
+    return write_whole(path, [&image](std::FILE* file) { return write_png(file, image); });
+}
+
+bool make_output_folder(const std::string& dir, std::string& error) {
+    struct stat st {};
+    if (stat(dir.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        error = dir + " is not a folder";
+        return false;
+    }
+    if (mkdir(dir.c_str(), 0777) == 0) return true;
+    error = errno == ENOENT ? std::string("cannot make the folder ") + dir + ": its parent folder does not exist"
+                            : std::string("cannot make the folder ") + dir + ": " + std::strerror(errno);
+    return false;
 }
 
 std::string save_screenshot(const pc::Machine& machine, const std::string& dir, std::uint64_t t_ms) {
@@ -72,9 +109,9 @@ std::string save_screenshot(const pc::Machine& machine, const std::string& dir, 
         return write_indexed_png(path, capture_graphics(machine)) ? path : std::string{};
     }
     const std::string path = stem + ".txt";
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-    if (!file) return {};
     const std::string text = capture_text(machine);
-    if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size()) return {};
-    return std::fflush(file.get()) == 0 ? path : std::string{};
+    const bool written = write_whole(path, [&text](std::FILE* file) {
+        return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    });
+    return written ? path : std::string{};
 }

@@ -26,8 +26,12 @@ std::uint8_t widen_dac_component(std::uint8_t c);
 IndexedImage capture_graphics(const pc::Machine& machine);
 std::string capture_text(const pc::Machine& machine);  // 25 lines of 80 characters
 
-// Writes the image; returns false (errno set) on failure.
+// Writes the image; returns false (errno set) on failure. The file appears
+// whole or not at all: it is written under a temporary name and renamed.
 bool write_indexed_png(const std::string& path, const IndexedImage& image);
+// A folder for output files: made when missing and its parent exists;
+// false with the reason otherwise.
+bool make_output_folder(const std::string& dir, std::string& error);
 // Saves what the screen shows at this moment to dir/frame-T.png or .txt;
 // returns the path written, or an empty string on failure.
 std::string save_screenshot(const pc::Machine& machine, const std::string& dir, std::uint64_t t_ms);

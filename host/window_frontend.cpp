@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -72,7 +73,8 @@ bool same_picture(const IndexedImage& a, const IndexedImage& b) {
 class WindowFrontend final : public Frontend {
 public:
     WindowFrontend(pc::Machine& machine, const WindowSettings& settings)
-        : machine_(machine), aspect_(settings.square_pixels ? Aspect{16, 10} : Aspect{4, 3}) {}
+        : machine_(machine), aspect_(settings.square_pixels ? Aspect{16, 10} : Aspect{4, 3}),
+          screenshot_dir_(settings.screenshot_dir) {}
 
     ~WindowFrontend() override {
         if (prescaled_) SDL_DestroyTexture(prescaled_);
@@ -489,9 +491,10 @@ private:
 
     void save_screenshot_here() {
         const std::uint64_t t_ms = machine_.now_ns() / NS_PER_MS;
-        const std::string path = save_screenshot(machine_, ".", t_ms);
+        const std::string path = save_screenshot(machine_, screenshot_dir_, t_ms);
         if (path.empty()) {
-            std::fprintf(stderr, "velkorin: cannot write a screenshot in the current folder\n");
+            std::fprintf(stderr, "velkorin: cannot write a screenshot in %s: %s\n", screenshot_dir_.c_str(),
+                         std::strerror(errno));
         } else {
             std::fprintf(stderr, "velkorin: screenshot written to %s\n", path.c_str());
         }
@@ -499,6 +502,7 @@ private:
 
     pc::Machine& machine_;
     Aspect aspect_;
+    std::string screenshot_dir_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* graphics_texture_ = nullptr;
