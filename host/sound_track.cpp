@@ -50,7 +50,7 @@ void SoundTrack::take(std::uint64_t from, std::uint64_t to, std::int16_t* out) {
     const std::int64_t offset = stream_at_track_start();
     const std::int64_t last = static_cast<std::int64_t>(to) + offset;  // one past the stream frames wanted
     if (last <= 0) return;
-    if (!ended_) song_.render_to(static_cast<std::uint64_t>(last));
+    song_.render_to(static_cast<std::uint64_t>(last));
     for (std::uint64_t j = from; j < to; ++j) {
         const std::int64_t s = static_cast<std::int64_t>(j) + offset;
         if (s < 0) continue;

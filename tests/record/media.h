@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -103,12 +104,14 @@ inline VideoInfo probe_video(const std::string& path) {
     return info;
 }
 
-// The frames of a video from first on, as rgb24, through ffmpeg.
-inline std::vector<RgbImage> decode_video(const std::string& path, int width, int height, long first = 0) {
+// The frames of a video from first on (count of them, or all), as rgb24, through ffmpeg.
+inline std::vector<RgbImage> decode_video(const std::string& path, int width, int height, long first = 0,
+                                          long count = -1) {
     const std::string raw = path + ".rgb";
-    run_program({"/usr/bin/ffmpeg", "-v", "error", "-y", "-i", path, "-vf",
-                 "select=gte(n\\," + std::to_string(first) + ")", "-vsync", "passthrough", "-f", "rawvideo",
-                 "-pix_fmt", "rgb24", raw});
+    const std::string last = count < 0 ? std::string() : std::string("*lt(n\\,") + std::to_string(first + count) + ")";
+    run_program({"/usr/bin/ffmpeg", "-v", "error", "-y", "-i", path, "-map", "0:v", "-vf",
+                 "select=gte(n\\," + std::to_string(first) + ")" + last, "-vsync", "passthrough", "-f",
+                 "rawvideo", "-pix_fmt", "rgb24", raw});
     const std::string bytes = read_whole_file(raw);
     std::remove(raw.c_str());
     const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
@@ -122,6 +125,38 @@ inline std::vector<RgbImage> decode_video(const std::string& path, int width, in
         frames.push_back(std::move(frame));
     }
     return frames;
+}
+
+struct AudioInfo {
+    std::string codec;
+    int channels = 0, rate = 0;
+    long bit_rate = 0;
+};
+
+// ffprobe's view of the first audio stream; an empty codec when there is none.
+inline AudioInfo probe_audio(const std::string& path) {
+    const ProgramResult r = run_program({"/usr/bin/ffprobe", "-v", "error", "-select_streams", "a:0",
+                                         "-show_entries", "stream=codec_name,channels,sample_rate,bit_rate", "-of",
+                                         "default=noprint_wrappers=1", path});
+    std::map<std::string, std::string> fields;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t eq = line.find('=');
+        if (eq != std::string::npos) fields[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return {fields["codec_name"], std::atoi(fields["channels"].c_str()), std::atoi(fields["sample_rate"].c_str()),
+            std::atol(fields["bit_rate"].c_str())};
+}
+
+// The first audio stream decoded to signed 16-bit samples, interleaved.
+inline std::vector<std::int16_t> decode_audio(const std::string& path) {
+    const std::string raw = path + ".pcm";
+    run_program({"/usr/bin/ffmpeg", "-v", "error", "-y", "-i", path, "-map", "0:a:0", "-f", "s16le", raw});
+    const std::string bytes = read_whole_file(raw);
+    std::remove(raw.c_str());
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
 }
 
 inline bool have_program(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
