@@ -283,6 +283,10 @@ TEST_P(SharingForms, HaveTheirSizeRateAndPicture) {
     }
     const long master_frames = probe_video(dir + "/x.mkv").frames;
     ASSERT_TRUE(seek_recording_length(master_frames, 1000));
+    // The summary gives the file's own frames and rate.
+    const std::string summary = std::string("recorded ") + std::to_string(info.frames) + " frames";
+    EXPECT_NE(r.err.find(summary), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::string("at ") + std::to_string(form.fps) + " fps"), std::string::npos) << r.err;
     const long expected = master_frames * form.fps / 70;
     EXPECT_LE(std::abs(info.frames - expected), 2) << info.frames << " frames, about " << expected << " expected";
     // The last frame is the held end screen: one of the master's last refreshes

@@ -108,7 +108,7 @@ class SoundForms : public RecordingSound, public ::testing::WithParamInterface<S
 
 TEST_P(SoundForms, CarryTheirSoundOrNone) {
     const SoundCase& c = GetParam();
-    std::vector<std::string> args = {"--start-order", "37", "--keys", "500:esc", "--record", dir + "/x" + c.ending};
+    std::vector<std::string> args = {"--start-order", "37", "--keys", "500:esc", "--record", dir + std::string("/x") + c.ending};
     if (!c.config.empty()) {
         std::ofstream(dir + "/ORROW.CFG") << c.config;
         args.insert(args.end(), {"--config", dir + "/ORROW.CFG"});
@@ -116,14 +116,14 @@ TEST_P(SoundForms, CarryTheirSoundOrNone) {
     args.insert(args.end(), c.options.begin(), c.options.end());
     const ProgramResult r = velkorin(args);
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    const AudioInfo audio = probe_audio(dir + "/x" + c.ending);
+    const AudioInfo audio = probe_audio(dir + std::string("/x") + c.ending);
     EXPECT_EQ(audio.codec, c.codec);
     if (audio.codec.empty()) return;
     EXPECT_EQ(audio.channels, c.channels);
     EXPECT_EQ(audio.rate, c.rate);
-    const VideoInfo video = probe_video(dir + "/x" + c.ending);
+    const VideoInfo video = probe_video(dir + std::string("/x") + c.ending);
     const int fps = std::string(c.ending) == ".mp4" ? 60 : 70;
-    EXPECT_TRUE(same_length(decode_audio(dir + "/x" + c.ending).size() / static_cast<std::size_t>(c.channels),
+    EXPECT_TRUE(same_length(decode_audio(dir + std::string("/x") + c.ending).size() / static_cast<std::size_t>(c.channels),
                             c.rate, video.frames, fps));
 }
 
