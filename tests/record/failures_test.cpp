@@ -189,11 +189,11 @@ TEST_F(FullDisk, AScreenshotThatCannotBeWrittenFailsTheRun) {
 TEST_F(Failing, OutputFoldersAndShotsFollowOneRule) {
     // The last folder of the path is made when its parent exists.
     const ProgramResult made = velkorin({"--virtual-time", "--display", "none", "--start-order", "37", "--keys",
-                                         "500:esc", "--screenshot", "100,999999", "--screenshot-dir", dir + "/shots"});
+                                         "500:esc", "--screenshot", "100,60000", "--screenshot-dir", dir + "/shots"});
     EXPECT_EQ(made.exit_code, 0) << made.err;
     EXPECT_TRUE(fs::exists(dir + "/shots/frame-100.png"));
     // A shot after the program's end is named as not taken.
-    EXPECT_TRUE(has(made.err, "no screenshot at 999999 ms")) << made.err;
+    EXPECT_TRUE(has(made.err, "no screenshot at 60000 ms")) << made.err;
 
     const std::vector<std::vector<std::string>> refused = {
         {"--screenshot", "100", "--screenshot-dir", dir + "/no/shots"},
