@@ -345,8 +345,9 @@ TEST_F(WindowOnXvfb, ThePointerHidesOverTheStillPicture) {
     EXPECT_EQ(velkorin->wait_for_exit(10s), std::optional<int>(0)) << velkorin->err();
 }
 
-TEST_F(WindowOnXvfb, CtrlF5SavesAScreenshotInTheCurrentFolder) {
-    auto velkorin = start({"--display", "window", "--order-ms", "4800", "--start-order", "30"});
+TEST_F(WindowOnXvfb, CtrlF5SavesAScreenshotInTheScreenshotFolder) {
+    auto velkorin =
+        start({"--display", "window", "--order-ms", "4800", "--start-order", "30", "--screenshot-dir", "shots"});
     const Window window = focused_window();
     ASSERT_NE(window, 0u) << velkorin->err();
     std::this_thread::sleep_for(1500ms);
@@ -355,12 +356,12 @@ TEST_F(WindowOnXvfb, CtrlF5SavesAScreenshotInTheCurrentFolder) {
     server->request_close(window);
     ASSERT_EQ(velkorin->wait_for_exit(10s), std::optional<int>(0)) << velkorin->err();
     std::string shot;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir + "/shots")) {
         if (entry.path().extension() == ".png") shot = entry.path().filename();
     }
     ASSERT_FALSE(shot.empty()) << velkorin->err();
-    EXPECT_EQ(velkorin->err(), "velkorin: screenshot written to ./" + shot + "\n");
-    const RgbImage png = read_png(dir + "/" + shot);
+    EXPECT_EQ(velkorin->err(), "velkorin: screenshot written to shots/" + shot + "\n");
+    const RgbImage png = read_png(dir + "/shots/" + shot);
     EXPECT_EQ(png.width, 320);
     EXPECT_EQ(png.height, 200);
     EXPECT_EQ(png.palette.size(), 768u) << "not an indexed PNG";
