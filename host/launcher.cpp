@@ -251,14 +251,14 @@ int run_launcher(const LauncherOptions& o) {
     }
 
     int code = m.run_program(intro_main);
+    const std::uint64_t end_ms = (m.now_ns() - show.skipped_ns) / NS_PER_MS;
     m.set_heartbeat_hook({});
-    if (!report_screenshots(o, show.shots, (m.now_ns() - show.skipped_ns) / NS_PER_MS) && code == 0) {
-        code = EXIT_HOST_FAILURE;
-    }
     if (recorder) {
         if (const int failed = recorder->finish()) code = failed;
     }
     frontend->finish();
+    // A window's hold of the end screen still takes the shots due in it.
+    if (!report_screenshots(o, show.shots, end_ms) && code == 0) code = EXIT_HOST_FAILURE;
     pc::attach(nullptr);
     return code;
 }

@@ -314,8 +314,13 @@ TEST_P(ScriptedRun, EndsByItselfOnceItsLastKeyIsDone) {
     ASSERT_EQ(velkorin->wait_for_exit(30s), std::optional<int>(0)) << velkorin->err();
     EXPECT_GE(std::chrono::steady_clock::now() - start, c.held_after_end_screen ? 12s : 2s);
     EXPECT_EQ(velkorin->out(), BANNER + PROGRESS + end_screen_utf8());
-    EXPECT_EQ(velkorin->err(), "");
     const bool shot = std::filesystem::exists(dir + "/frame-11000.txt");
+    // A shot the run ended before is named as not taken.
+    if (shot) {
+        EXPECT_EQ(velkorin->err(), "");
+    } else {
+        EXPECT_NE(velkorin->err().find("no screenshot at 11000 ms"), std::string::npos) << velkorin->err();
+    }
     EXPECT_EQ(shot, c.held_after_end_screen);
     if (shot) {
         EXPECT_NE(read_whole_file(dir + "/frame-11000.txt").find("Quorvane"), std::string::npos)
