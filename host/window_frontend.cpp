@@ -263,28 +263,12 @@ private:
         if (changed(refresh)) present(refresh, false);
     }
 
-    // What the picture at a refresh is made from: a picture differs from the
-    // one last presented when any of it does.
-    struct Shown {
-        std::uint64_t video_writes = 0;
-        std::uint32_t dac_writes = 0;
-        std::uint8_t mode = 0;
-        std::uint64_t blink = 0;
-        std::uint16_t cursor = 0;
-        bool operator==(const Shown&) const = default;
-    };
-    Shown shown_at(std::uint64_t refresh) const {
-        const std::uint8_t mode = machine_.vga.mode();
-        return {machine_.vga.video_writes(), machine_.vga.dac_writes(), mode,
-                mode != pc::MODE_GRAPHICS_320X200 ? refresh / CURSOR_BLINK_REFRESHES : 0,
-                machine_.memory.read16(pc::BDA_CURSOR_POSITION)};
-    }
-
     bool changed() { return changed(refresh_at(machine_.now_ns())); }
-    bool changed(std::uint64_t refresh) { return dirty_ || shown_at(refresh) != shown_; }
+    // A picture differs from the one last presented when anything it is made of does.
+    bool changed(std::uint64_t refresh) { return dirty_ || screen_stamp(machine_, refresh) != shown_; }
 
     void present(std::uint64_t refresh, bool pace) {
-        shown_ = shown_at(refresh);
+        shown_ = screen_stamp(machine_, refresh);
         const bool repaint = dirty_;  // exposed, resized or reset: the last picture is gone
         dirty_ = false;
 
@@ -528,7 +512,7 @@ private:
 
     // What the last present showed.
     bool dirty_ = true;
-    Shown shown_{};
+    ScreenStamp shown_{};
 
     bool close_requested_ = false;
     bool closing_ = false;
