@@ -124,7 +124,7 @@ SongPosition ModuleSong::report(std::uint64_t frame) {
     reported_order_first_frame_ = t->order_first_frame;
     if (order_log_ && t->order != last_logged_order_) {
         last_logged_order_ = t->order;
-        order_log_(t->order, t->row, t->libxmp_ms);
+        order_log_(t->order, t->row, t->libxmp_ms, t->order_first_frame * 1000 / settings_.rate);
     }
     return {t->order, t->index + 1};
 }

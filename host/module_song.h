@@ -23,8 +23,8 @@ struct ModuleSettings {
 
 // Rendered samples: signed 16-bit, interleaved, starting at stream frame `first`.
 using SampleSink = std::function<void(std::uint64_t first, const std::int16_t* samples, std::size_t frames)>;
-// An order change as libxmp times it.
-using OrderLog = std::function<void(unsigned order, unsigned row, int libxmp_ms)>;
+// An order change as libxmp times it, and where in the stream it is heard from.
+using OrderLog = std::function<void(unsigned order, unsigned row, int libxmp_ms, std::uint64_t stream_ms)>;
 
 class AudioDevice;
 

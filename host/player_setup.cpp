@@ -126,9 +126,10 @@ int set_up_player(const LauncherOptions& o, bool real_time_sound, PlayerSetup& s
         return EXIT_PLAYER_FAILURE;
     }
     if (o.verbose) {
-        module->set_order_log([](unsigned order, unsigned row, int ms) {
-            std::fprintf(stderr, "velkorin: player: order %u (row %u) at %d.%03d s\n", order, row, ms / 1000,
-                         ms % 1000);
+        module->set_order_log([](unsigned order, unsigned row, int ms, std::uint64_t heard_ms) {
+            std::fprintf(stderr, "velkorin: player: order %u (row %u) at %d.%03d s, heard from %llu.%03llu s\n",
+                         order, row, ms / 1000, ms % 1000, static_cast<unsigned long long>(heard_ms / 1000),
+                         static_cast<unsigned long long>(heard_ms % 1000));
         });
     }
     setup.audible = c.device != OutputDevice::Silence;

@@ -98,27 +98,31 @@ TEST(Player, RefusesAModuleItCannotPlay) {
     std::filesystem::remove_all(dir);
 }
 
-// Each order change at libxmp's time, through the song's loop back to order 0
-// (where libxmp's clock starts again).
+// Each order change at libxmp's time (its clock starts again when the song
+// loops back to order 0) and where the stream is heard from, which does not.
 TEST(Player, VerboseLogsEachOrderChange) {
     const std::string dir = make_temp_dir();
     write_module(dir + "/m.mod");
     const ProgramResult r = velkorin({"--module", dir + "/m.mod", "--verbose", "--keys", "16000:esc"}, dir);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     std::vector<unsigned> orders;
-    std::vector<long> ms;
+    std::vector<long> libxmp_ms, heard_ms;
     std::istringstream lines(r.err);
     for (std::string line; std::getline(lines, line);) {
-        unsigned order = 0, row = 0, s = 0, m = 0;
-        if (std::sscanf(line.c_str(), "velkorin: player: order %u (row %u) at %u.%u s", &order, &row, &s, &m) == 4) {
+        unsigned order = 0, row = 0, s = 0, m = 0, hs = 0, hm = 0;
+        if (std::sscanf(line.c_str(), "velkorin: player: order %u (row %u) at %u.%u s, heard from %u.%u s", &order,
+                        &row, &s, &m, &hs, &hm) == 6) {
             orders.push_back(order);
-            ms.push_back(s * 1000L + m);
+            libxmp_ms.push_back(s * 1000L + m);
+            heard_ms.push_back(hs * 1000L + hm);
             EXPECT_EQ(row, 0u) << line;
         }
     }
     ASSERT_EQ(orders, (std::vector<unsigned>{0, 1, 2, 0})) << r.err;
-    EXPECT_EQ(ms[2] - ms[1], 4800) << r.err;
-    EXPECT_LT(ms[3], ms[1]) << r.err;
+    EXPECT_EQ(libxmp_ms[2] - libxmp_ms[1], 4800) << r.err;
+    EXPECT_LT(libxmp_ms[3], libxmp_ms[1]) << r.err;
+    // Whole patterns of 64 rows at 75 ms a row: 4,800 ms each, from the first tick on.
+    EXPECT_EQ(heard_ms, (std::vector<long>{0, 4800, 9600, 14400})) << r.err;
     std::filesystem::remove_all(dir);
 }
 
