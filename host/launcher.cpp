@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "host/frontend.h"
+#include "host/piece_runs.h"
 #include "host/player_setup.h"
 #include "host/recorder.h"
 #include "host/resident_player.h"
@@ -14,6 +15,7 @@
 #include "host/seek_clock.h"
 #include "host/song.h"
 #include "host/terminal_frontend.h"
+#include "host/video_format.h"
 #include "intro/show/show.h"
 #include "platform/machine.h"
 #include "platform/standard_handles.h"
@@ -94,8 +96,9 @@ std::uint64_t expected_show_ns(const LauncherOptions& o, const SongSource& song)
     return (finale - first + FINALE_MS) * NS_PER_MS;
 }
 
-// The recorder's sink, or null with the message printed.
-std::unique_ptr<FrameSink> open_sink(const LauncherOptions& o, const PlayerSetup& music) {
+// The recorder's sink for this process's part of the recording, or null
+// with the message printed.
+std::unique_ptr<FrameSink> open_sink(const LauncherOptions& o, const PlayerSetup& music, PieceRole& role) {
     SoundFormat sound;
     if (music.module && music.audible) sound = {music.module->rate(), music.module->channels()};
     std::string error;
@@ -110,7 +113,13 @@ std::unique_ptr<FrameSink> open_sink(const LauncherOptions& o, const PlayerSetup
                          "or record PNG frames with --record-dir DIR\n");
             return nullptr;
         }
-        sink = open_ffmpeg_sink(ffmpeg, o.record, sound, error);
+        if (video_format(o.record) == VideoFormat::mkv) {
+            const std::uint64_t expected =
+                expected_show_ns(o, *music.song) * pc::REFRESH_HZ / pc::NS_PER_SECOND + END_SCREEN_HOLD_REFRESHES;
+            role = fork_piece_runs(o.record, expected, piece_refreshes(expected, o.record_piece_s));
+        }
+        sink = open_ffmpeg_sink(ffmpeg, role.path, sound, error);
+        if (sink) sink = join_pieces(std::move(sink), std::move(role.runs), ffmpeg, o.record);
     }
     if (!sink) std::fprintf(stderr, "velkorin: %s\n", error.c_str());
     return sink;
@@ -199,6 +208,8 @@ struct Presentation {
     }
 };
 
+int run_show(const LauncherOptions& o, PlayerSetup& music, FrameSink* sink, const PieceRole& role);
+
 }  // namespace
 
 int run_launcher(const LauncherOptions& o) {
@@ -222,11 +233,24 @@ int run_launcher(const LauncherOptions& o) {
         std::fprintf(stderr, "velkorin: %s\n", late.c_str());
         return 2;
     }
+    PieceRole role;
+    role.path = o.record;
     std::unique_ptr<FrameSink> sink;
     if (recording) {
-        sink = open_sink(o, music);
+        sink = open_sink(o, music, role);
         if (!sink) return EXIT_HOST_FAILURE;
     }
+    if (!role.later()) return run_show(o, music, sink.get(), role);
+    // A later run of a recording in pieces: the show unseen, its piece only.
+    LauncherOptions later = o;
+    later.display = "none";
+    later.screenshots_ms.clear();
+    return run_show(later, music, sink.get(), role);
+}
+
+namespace {
+
+int run_show(const LauncherOptions& o, PlayerSetup& music, FrameSink* sink, const PieceRole& role) {
     const std::unique_ptr<pc::Clock> clock = make_clock(o);
     auto machine = std::make_unique<pc::Machine>(*clock);
     pc::Machine& m = *machine;
@@ -241,8 +265,11 @@ int run_launcher(const LauncherOptions& o) {
     if (!o.no_player) player.make_resident();
 
     std::unique_ptr<Recorder> recorder;
-    if (sink) recorder = std::make_unique<Recorder>(m, *sink, expected_show_ns(o, *music.song),
-                                                   music.audible ? music.module : nullptr);
+    if (sink) {
+        recorder = std::make_unique<Recorder>(m, *sink, expected_show_ns(o, *music.song),
+                                              music.audible ? music.module : nullptr);
+        recorder->limit(role.range);
+    }
     Presentation show{o, m, *frontend, player, *music.song, music.module, recorder.get()};
     if (o.start_order > 0) {
         show.seek();
@@ -254,7 +281,9 @@ int run_launcher(const LauncherOptions& o) {
     const std::uint64_t end_ms = (m.now_ns() - show.skipped_ns) / NS_PER_MS;
     m.set_heartbeat_hook({});
     if (recorder) {
-        if (const int failed = recorder->finish()) code = failed;
+        const int recorded = recorder->finish();
+        if (role.later()) report_piece(role, recorder->frames_sent(), recorded);
+        if (recorded != 0) code = recorded;
     }
     frontend->finish();
     // A window's hold of the end screen still takes the shots due in it.
@@ -262,3 +291,5 @@ int run_launcher(const LauncherOptions& o) {
     pc::attach(nullptr);
     return code;
 }
+
+}  // namespace

@@ -119,6 +119,9 @@ const Option OPTIONS[] = {
          if (Refusal problem = record_path_problem(std::string(v)); !problem.empty()) return problem;
          return text(v, o.record);
      }},
+    {"record-piece", "S",
+     "encode an .mkv in pieces of S seconds at once (0: in\none piece; default: the show spread over the cores)",
+     [](LauncherOptions& o, std::string_view v) { return number(v, 0, 3600, o.record_piece_s); }},
     {"record-dir", "DIR", "record numbered 640x400 PNG frames into DIR (no\nffmpeg needed); implies --virtual-time",
      [](LauncherOptions& o, std::string_view v) { return text(v, o.record_dir); }},
     {"virtual-time", nullptr, "deterministic time: the same options give the same\nframes",

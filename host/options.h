@@ -38,6 +38,7 @@ struct LauncherOptions {
     // Recording: a video through ffmpeg, or numbered PNG frames.
     std::string record;
     std::string record_dir;
+    int record_piece_s = -1;        // seconds a parallel piece of an .mkv covers (0: one piece; -1: by the cores)
 };
 
 // How long after the show's end a scripted key or a screenshot may still be

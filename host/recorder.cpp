@@ -52,6 +52,11 @@ void Recorder::start(std::uint64_t from_ns) {
 }
 
 void Recorder::sample() {
+    if (range_.stop_at_end && refresh_ - first_refresh_ >= range_.end) {
+        range_done_ = true;
+        machine_.end_program(0);
+        return;
+    }
     if (break_off_signal() != 0 || !write(refresh_)) {
         // Nothing more is recorded: end the program rather than run the show unseen.
         failed_ = break_off_signal() == 0;
@@ -65,22 +70,27 @@ void Recorder::sample() {
 // One refresh: its sound, then its frame when the file has a frame time in it.
 bool Recorder::write(std::uint64_t refresh) {
     const std::uint64_t shown = refresh - first_refresh_;
+    const bool in_range = shown >= range_.first && shown < range_.end;
     if (sound_) {
         // The track reaches the end of this refresh: frame k of the track at k / rate.
         const std::uint64_t until = (shown + 1) * sound_->rate() / pc::REFRESH_HZ;
         std::array<std::int16_t, 2 * SOUND_CHUNK_FRAMES> chunk;
         while (sound_frames_ < until) {
             const std::uint64_t to = std::min<std::uint64_t>(until, sound_frames_ + SOUND_CHUNK_FRAMES);
+            // Taken even out of range, so the song renders as in a run that sends it all.
             sound_->take(sound_frames_, to, chunk.data());
-            if (!sink_.write_sound(chunk.data(), to - sound_frames_)) return false;
+            if (in_range && !sink_.write_sound(chunk.data(), to - sound_frames_)) return false;
             sound_frames_ = to;
         }
     }
     // The file's frame k shows the refresh on the screen at k / rate.
     const std::uint64_t rate = sink_.frame_rate();
     if (frames_ * pc::REFRESH_HZ / rate != shown) return true;
-    scan_out_640x400(machine_, refresh, frame_);
-    if (!sink_.write_frame(frame_)) return false;
+    if (in_range) {
+        scan_out_640x400(machine_, refresh, frame_);
+        if (!sink_.write_frame(frame_)) return false;
+        ++sent_;
+    }
     ++frames_;
     return true;
 }
@@ -108,7 +118,8 @@ int Recorder::finish() {
     if (sound_) sound_->end(machine_.now_ns());
     // The last screen (the end screen after a normal end) stays for a while,
     // its cursor still blinking; a broken-off recording ends where it is.
-    for (std::uint64_t i = 0; i < END_SCREEN_HOLD_REFRESHES && !failed_ && break_off_signal() == 0; ++i) {
+    for (std::uint64_t i = 0; i < END_SCREEN_HOLD_REFRESHES && !failed_ && !range_done_ && break_off_signal() == 0;
+         ++i) {
         if (!write(refresh_)) failed_ = true;
         ++refresh_;
     }
@@ -118,10 +129,11 @@ int Recorder::finish() {
     const double wall_s = static_cast<double>(wall_ns() - wall_start_ns_) / 1e9;
     const std::uint32_t rate = sink_.frame_rate();
     const std::uint64_t length_ns = frames_ * pc::NS_PER_SECOND / rate;
-    const auto frames = static_cast<unsigned long long>(frames_);
-    if (failed_ || !closed) {
+    const std::uint64_t kept = sink_.frames_in_file(frames_);
+    const auto frames = static_cast<unsigned long long>(signal != 0 ? kept : frames_);
+    if (failed_ || !closed || (signal == 0 && kept != frames_)) {
         std::fprintf(stderr, "velkorin: recording to %s failed after %llu frames\n", sink_.where().c_str(), frames);
-        sink_.discard(frames_);
+        sink_.discard(kept);
         return 1;
     }
     if (signal != 0) {

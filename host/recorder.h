@@ -39,6 +39,17 @@ public:
     // After a failure: removes what cannot be played or says what is left.
     virtual void discard(std::uint64_t frames_written) = 0;
     virtual std::string where() const = 0;
+    // Once closed: how many of the counted frames the file holds (a file
+    // joined from pieces may hold fewer).
+    virtual std::uint64_t frames_in_file(std::uint64_t counted) const { return counted; }
+};
+
+// The refreshes, counted from the recording's first, whose frames and sound
+// this run sends to its sink; the others are counted but not made.
+struct RecordRange {
+    std::uint64_t first = 0;
+    std::uint64_t end = UINT64_MAX;
+    bool stop_at_end = false;  // end the program there: the rest is another run's
 };
 
 // The full path of a program found on PATH, or an empty string.
@@ -71,6 +82,9 @@ public:
     // broken-off recording.
     int finish();
     std::uint64_t frames() const { return frames_; }
+    // Frames sent to the sink.
+    std::uint64_t frames_sent() const { return sent_; }
+    void limit(const RecordRange& range) { range_ = range; }
 
 private:
     void sample();
@@ -84,6 +98,9 @@ private:
     std::uint64_t refresh_ = 0;
     std::uint64_t first_refresh_ = 0;
     std::uint64_t frames_ = 0;  // frames of the file
+    std::uint64_t sent_ = 0;
+    RecordRange range_;
+    bool range_done_ = false;
     std::uint64_t sound_frames_ = 0;
     bool failed_ = false;
     bool progress_bar_ = false;
