@@ -129,13 +129,14 @@ public:
             const PieceRun& run = runs_[i];
             if (kept_ != run.range.first) break;
             const Report& r = reports_[i];
+            // The show ended before this piece (the recorder then sees any frames missing).
+            if (r.frames_sent == 0) break;
             if (r.code < 0 || (r.code != 0 && r.code < 128)) {
                 std::fprintf(stderr, "velkorin: the piece of %s from frame %llu on could not be recorded\n",
                              path_.c_str(), static_cast<unsigned long long>(run.range.first));
                 runs_ok = false;
                 break;
             }
-            if (r.frames_sent == 0) break;
             joined.push_back(run.path);
             kept_ += r.frames_sent;
         }

@@ -130,7 +130,7 @@ int Recorder::finish() {
     const std::uint32_t rate = sink_.frame_rate();
     const std::uint64_t length_ns = frames_ * pc::NS_PER_SECOND / rate;
     const std::uint64_t kept = sink_.frames_in_file(frames_);
-    const auto frames = static_cast<unsigned long long>(signal != 0 ? kept : frames_);
+    const auto frames = static_cast<unsigned long long>(kept);
     if (failed_ || !closed || (signal == 0 && kept != frames_)) {
         std::fprintf(stderr, "velkorin: recording to %s failed after %llu frames\n", sink_.where().c_str(), frames);
         sink_.discard(kept);

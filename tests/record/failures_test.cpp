@@ -65,6 +65,25 @@ TEST_F(Failing, AnFfmpegThatMakesNoFileFailsTheRecording) {
     EXPECT_FALSE(has(r.err, "recorded ")) << r.err;
 }
 
+TEST_F(Failing, APieceThatFailsLeavesTheFileOfThePiecesBefore) {
+    // An ffmpeg that takes nothing for the third piece.
+    fs::create_directory(dir + "/bin");
+    std::ofstream(dir + "/bin/ffmpeg") << "#!/bin/sh\nfor a; do last=$a; done\ncase $last in *.piece2.mkv) exit 1;; esac\n"
+                                          "exec /usr/bin/ffmpeg \"$@\"\n";
+    fs::permissions(dir + "/bin/ffmpeg", fs::perms::owner_all);
+    const ProgramResult r = run_program({"/usr/bin/env", std::string("PATH=") + dir + "/bin:/usr/bin:/bin", VELKORIN,
+                                         "--order-ms", "4800", "--keys", "3000:esc", "--record-piece", "1",
+                                         "--record", dir + "/x.mkv"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(has(r.err, "from frame 140 on could not be recorded")) << r.err;
+    EXPECT_TRUE(has(r.err, "failed after 140 frames") && has(r.err, "holds at most the first 140 frames")) << r.err;
+    EXPECT_FALSE(has(r.err, "recorded ")) << r.err;
+    EXPECT_EQ(probe_video(dir + "/x.mkv").frames, 140);
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        EXPECT_TRUE(entry.path().filename() == "x.mkv" || entry.path().filename() == "bin") << entry.path();
+    }
+}
+
 struct BreakOff {
     const char* name;
     int signal;
@@ -114,6 +133,7 @@ TEST_P(BrokenOff, LeavesAPlayableFileOfTheFramesSaid) {
 INSTANTIATE_TEST_SUITE_P(Signals, BrokenOff,
                          ::testing::Values(BreakOff{"TermToTheGroupMp4", SIGTERM, true, ".mp4"},
                                            BreakOff{"IntMkv", SIGINT, false, ".mkv"},
+                                           BreakOff{"TermToTheGroupMkv", SIGTERM, true, ".mkv"},
                                            BreakOff{"HupMp4", SIGHUP, false, ".mp4"}),
                          [](const auto& test) { return std::string(test.param.name); });
 

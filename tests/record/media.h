@@ -127,6 +127,13 @@ inline std::vector<RgbImage> decode_video(const std::string& path, int width, in
     return frames;
 }
 
+// The video packets' times and durations, in the file's time base, one line each.
+inline std::string frame_times(const std::string& path) {
+    return run_program({"/usr/bin/ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                        "packet=pts,duration", "-of", "csv=p=0", path})
+        .out;
+}
+
 struct AudioInfo {
     std::string codec;
     int channels = 0, rate = 0;

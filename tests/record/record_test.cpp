@@ -114,6 +114,21 @@ TEST_F(Recording, TheMasterIs640x400At70FpsAndEqualsTheScreenshotsDoubled) {
     }
     EXPECT_GT(graphics, 0);
     EXPECT_GT(text, 0);
+
+    // Encoded in pieces of a second by runs of their own, the same frames at the same times.
+    const ProgramResult pieces = velkorin({"--record", dir + "/y.mkv", "--keys", "3000:esc", "--record-piece", "1"});
+    ASSERT_EQ(pieces.exit_code, 0) << pieces.err;
+    EXPECT_EQ(pieces.out, r.out);
+    EXPECT_TRUE(pieces.err.find("recorded " + std::to_string(info.frames) + " frames") != std::string::npos)
+        << pieces.err;
+    EXPECT_EQ(probe_video(dir + "/y.mkv").frames, info.frames);
+    EXPECT_TRUE(decode_video(dir + "/y.mkv", WIDTH, HEIGHT) == frames);
+    EXPECT_EQ(frame_times(dir + "/y.mkv"), frame_times(dir + "/x.mkv"));
+    // Nothing is left beside the file but the screenshots.
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "x.mkv" || name == "y.mkv" || name.rfind("frame-", 0) == 0) << name;
+    }
 }
 
 TEST_F(Recording, TheCursorBlinksEightRefreshesOnAndEightOff) {

@@ -66,9 +66,10 @@ std::vector<std::int16_t> wav_samples(const std::string& path, int& channels, in
 
 TEST_F(RecordingSound, TheMasterAndTheFramesFolderHoldTheSameSamplesOnEveryRun) {
     const std::vector<std::string> show = {"--start-order", "37", "--keys", "1000:esc"};
+    // The second in pieces of a second, each encoded by a run of its own.
     for (const char* name : {"/a.mkv", "/b.mkv"}) {
         std::vector<std::string> args = show;
-        args.insert(args.end(), {"--record", dir + name});
+        args.insert(args.end(), {"--record", dir + name, "--record-piece", name[1] == 'a' ? "0" : "1"});
         const ProgramResult r = velkorin(args);
         ASSERT_EQ(r.exit_code, 0) << r.err;
     }
@@ -85,7 +86,7 @@ TEST_F(RecordingSound, TheMasterAndTheFramesFolderHoldTheSameSamplesOnEveryRun) 
     const std::vector<std::int16_t> samples = decode_audio(dir + "/a.mkv");
     EXPECT_TRUE(same_length(samples.size() / 2, RATE, video.frames, 70));
     EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; }));
-    EXPECT_TRUE(decode_audio(dir + "/b.mkv") == samples) << "a second run sounds different";
+    EXPECT_TRUE(decode_audio(dir + "/b.mkv") == samples) << "the run in pieces sounds different";
 
     int channels = 0, rate = 0;
     const std::vector<std::int16_t> wav = wav_samples(dir + "/frames/audio.wav", channels, rate);
