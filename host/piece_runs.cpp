@@ -25,6 +25,7 @@ namespace {
 constexpr std::uint64_t SECOND = pc::REFRESH_HZ;  // a piece is whole seconds: whole frames and samples at any rate
 constexpr std::uint64_t MIN_SPLIT_REFRESHES = 20 * SECOND;
 constexpr std::uint64_t MAX_PIECES = 8;
+constexpr useconds_t WAIT_STEP_US = 10'000;
 
 struct Report {
     std::uint64_t frames_sent;
@@ -98,7 +99,7 @@ public:
     ~JoinedSink() override {
         if (!closed_) {
             stop_runs(SIGTERM);
-            collect();
+            collect(true);
             remove_pieces();
         }
     }
@@ -119,8 +120,9 @@ public:
         const bool own_ok = own_->close();
         const int signal = break_off_signal();
         // A run broken off or failed here: the others stop where they are.
-        if (!own_ok || signal != 0) stop_runs(signal != 0 ? signal : SIGTERM);
-        collect();
+        const bool stopped = !own_ok || signal != 0;
+        if (stopped) stop_runs(signal != 0 ? signal : SIGTERM);
+        collect(stopped);
         // The pieces that follow on from the file without a gap.
         bool runs_ok = true;
         kept_ = sent_;
@@ -159,12 +161,20 @@ private:
         for (const PieceRun& run : runs_) kill(run.pid, signal);
     }
 
-    // Waits for every run and reads what it said (code -1: nothing).
-    void collect() {
+    // Waits for every run and reads what it said (code -1: nothing). A
+    // break-off while waiting reaches the runs still recording.
+    void collect(bool forwarded) {
         reports_.assign(runs_.size(), Report{0, -1});
         for (std::size_t i = 0; i < runs_.size(); ++i) {
             int status = 0;
-            while (waitpid(runs_[i].pid, &status, 0) < 0 && errno == EINTR) {
+            for (;;) {
+                const pid_t ended = waitpid(runs_[i].pid, &status, WNOHANG);
+                if (ended != 0 && !(ended < 0 && errno == EINTR)) break;
+                if (!forwarded && break_off_signal() != 0) {
+                    stop_runs(break_off_signal());
+                    forwarded = true;
+                }
+                usleep(WAIT_STEP_US);
             }
             Report r{};
             ssize_t n = 0;

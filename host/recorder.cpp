@@ -123,8 +123,9 @@ int Recorder::finish() {
         if (!write(refresh_)) failed_ = true;
         ++refresh_;
     }
-    const int signal = break_off_signal();
     const bool closed = sink_.close();
+    // Read after the close: a piece's run may still be broken off while the file is joined.
+    const int signal = break_off_signal();
     if (progress_bar_) std::fprintf(stderr, "\r\033[K");
     const double wall_s = static_cast<double>(wall_ns() - wall_start_ns_) / 1e9;
     const std::uint32_t rate = sink_.frame_rate();
