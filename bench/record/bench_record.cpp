@@ -1,6 +1,7 @@
 // Recording the whole show with sound, in each form, as a multiple of real
 // time (the length of the video written over the wall time it took), on all
-// cores and on two (taskset -c 0,1). Names of forms on the command line
+// cores and on two (taskset -c 0,1); the .mkv also in one piece, as the
+// reference for its parallel pieces. Names of forms on the command line
 // choose some (bench_record mkv gif); --velkorin=PATH times another build.
 #include <chrono>
 #include <cstdio>
@@ -43,23 +44,29 @@ int main(int argc, char** argv) {
 
     const bool taskset = access("/usr/bin/taskset", X_OK) == 0;
     for (const std::string& form : forms) {
-        for (const bool two_cores : {false, true}) {
-            if (two_cores && !taskset) continue;
-            std::vector<std::string> args;
-            if (two_cores) args = {"/usr/bin/taskset", "-c", "0,1"};
-            args.insert(args.end(), {velkorin, "--module", dir + "/song.mod", "--record", dir + "/show." + form});
-            const auto t0 = std::chrono::steady_clock::now();
-            const ProgramResult r = run_program(args, "", dir);
-            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            const double video = video_seconds(r.err);
-            if (r.exit_code != 0 || video == 0) {
-                std::printf("record .%s: failed (%d): %s\n", form.c_str(), r.exit_code, r.err.c_str());
-                continue;
+        // The master in parallel pieces, beside it in one piece as the reference.
+        for (const bool one_piece : {false, true}) {
+            if (one_piece && form != "mkv") continue;
+            for (const bool two_cores : {false, true}) {
+                if (two_cores && !taskset) continue;
+                std::vector<std::string> args;
+                if (two_cores) args = {"/usr/bin/taskset", "-c", "0,1"};
+                args.insert(args.end(), {velkorin, "--module", dir + "/song.mod", "--record", dir + "/show." + form});
+                if (one_piece) args.insert(args.end(), {"--record-piece", "0"});
+                const auto t0 = std::chrono::steady_clock::now();
+                const ProgramResult r = run_program(args, "", dir);
+                const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                const double video = video_seconds(r.err);
+                if (r.exit_code != 0 || video == 0) {
+                    std::printf("record .%s: failed (%d): %s\n", form.c_str(), r.exit_code, r.err.c_str());
+                    continue;
+                }
+                std::printf("record .%s, %-9s%s: %.1f s of show in %.1f s of wall time: %.1f x real time\n",
+                            form.c_str(), two_cores ? "two cores" : "all cores", one_piece ? ", one piece" : "",
+                            video, wall, video / wall);
+                std::fflush(stdout);
+                std::filesystem::remove(dir + "/show." + form);
             }
-            std::printf("record .%s, %-9s: %.1f s of show in %.1f s of wall time: %.1f x real time\n", form.c_str(),
-                        two_cores ? "two cores" : "all cores", video, wall, video / wall);
-            std::fflush(stdout);
-            std::filesystem::remove(dir + "/show." + form);
         }
     }
     std::filesystem::remove_all(dir);
