@@ -119,7 +119,11 @@ std::unique_ptr<FrameSink> open_sink(const LauncherOptions& o, const PlayerSetup
             role = fork_piece_runs(o.record, expected, piece_refreshes(expected, o.record_piece_s));
         }
         sink = open_ffmpeg_sink(ffmpeg, role.path, sound, error);
-        if (sink) sink = join_pieces(std::move(sink), std::move(role.runs), ffmpeg, o.record);
+        if (sink) {
+            sink = join_pieces(std::move(sink), std::move(role.runs), ffmpeg, o.record);
+        } else {
+            stop_piece_runs(role.runs);
+        }
     }
     if (!sink) std::fprintf(stderr, "velkorin: %s\n", error.c_str());
     return sink;

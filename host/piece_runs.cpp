@@ -97,11 +97,7 @@ public:
     JoinedSink(std::unique_ptr<FrameSink> own, std::vector<PieceRun> runs, std::string ffmpeg, std::string path)
         : own_(std::move(own)), runs_(std::move(runs)), ffmpeg_(std::move(ffmpeg)), path_(std::move(path)) {}
     ~JoinedSink() override {
-        if (!closed_) {
-            stop_runs(SIGTERM);
-            collect(true);
-            remove_pieces();
-        }
+        if (!closed_) stop_piece_runs(runs_);
     }
 
     std::uint32_t frame_rate() const override { return own_->frame_rate(); }
@@ -223,6 +219,17 @@ private:
 
 }  // namespace
 
+void stop_piece_runs(std::vector<PieceRun>& runs) {
+    for (const PieceRun& run : runs) kill(run.pid, SIGTERM);
+    for (const PieceRun& run : runs) {
+        while (waitpid(run.pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        ::close(run.report_fd);
+        std::remove(run.path.c_str());
+    }
+    runs.clear();
+}
+
 std::uint64_t piece_refreshes(std::uint64_t expected_refreshes, int piece_s) {
     if (piece_s >= 0) return static_cast<std::uint64_t>(piece_s) * SECOND;
     if (expected_refreshes < MIN_SPLIT_REFRESHES) return 0;
@@ -280,13 +287,7 @@ PieceRole fork_piece_runs(const std::string& path, std::uint64_t expected_refres
     // A fork that failed leaves the last run started to take the rest.
     if (!role.runs.empty() && role.runs.back().range.stop_at_end) {
         // It cannot be told so now: stop it, and record the whole file alone.
-        for (const PieceRun& run : role.runs) {
-            kill(run.pid, SIGTERM);
-            while (waitpid(run.pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-            ::close(run.report_fd);
-        }
-        role.runs.clear();
+        stop_piece_runs(role.runs);
         role.range = RecordRange{};
     }
     return role;

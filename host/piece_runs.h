@@ -42,6 +42,10 @@ std::uint64_t piece_refreshes(std::uint64_t expected_refreshes, int piece_s);
 // pieces (or when a fork fails: fewer pieces) the role is the whole file.
 PieceRole fork_piece_runs(const std::string& path, std::uint64_t expected_refreshes, std::uint64_t piece);
 
+// Ends the later runs where they are and removes their pieces (the first
+// run's own sink could not be opened).
+void stop_piece_runs(std::vector<PieceRun>& runs);
+
 // A later run, at its end: how many frames it sent and how its recording ended.
 void report_piece(const PieceRole& role, std::uint64_t frames_sent, int recorder_code);
 
