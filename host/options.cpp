@@ -279,6 +279,9 @@ int parse_options(int argc, const char* const argv[], LauncherOptions& o, std::F
         fps_given = fps_given || name == "fps";
     }
     if (record_given && record_dir_given) return refuse("--record and --record-dir: give only one of them");
+    // Only the lossless master is made in pieces: a piece given for another form would be ignored.
+    if (o.record_piece_s >= 0 && video_format(o.record) != VideoFormat::mkv)
+        return refuse("--record-piece: only a --record FILE.mkv is encoded in pieces");
     if (record_given || record_dir_given) {
         // A recording samples the monitor's refresh, whatever the main loop's rate.
         if (fps_given && o.fps != pc::REFRESH_HZ) return refuse("--fps: a recording is made at 70 Hz; leave --fps out");

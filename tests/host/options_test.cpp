@@ -127,6 +127,8 @@ TEST(Options, EachRefusalIsOneLineOfOurOwnNamingTheOption) {
         {{"--", "--fps"}, "unexpected argument --fps (try --help)"},
         {{"show.mkv"}, "unexpected argument show.mkv (try --help)"},
         {{"--record", "a.mkv", "--record-dir", "d"}, "--record and --record-dir: give only one of them"},
+        {{"--record", "a.mp4", "--record-piece", "10"}, "--record-piece: only a --record FILE.mkv is encoded in pieces"},
+        {{"--record-piece", "3601"}, "--record-piece \"3601\": out of range (0 to 3600)"},
     };
     for (const Case& c : cases) {
         const Parsed p = parse(c.args);
