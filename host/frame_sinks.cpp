@@ -2,7 +2,6 @@
 // on two pipes, and a numbered sequence of indexed PNG files with a WAV.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,12 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "host/own_group_spawn.h"
 #include "host/recorder.h"
 #include "host/scanout.h"
 #include "host/video_format.h"
 #include "host/wav_file.h"
-
-extern char** environ;
 
 namespace {
 
@@ -353,10 +351,6 @@ std::unique_ptr<FrameSink> open_ffmpeg_sink(const std::string& ffmpeg, const std
     }
     // An explicit file: ffmpeg takes nothing in the name as an option or a protocol.
     for (const std::string& a : {std::string("-f"), std::string(form.muxer), std::string("file:") + path}) args.push_back(a);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
     int video[2] = {-1, -1}, audio[2] = {-1, -1};
     if (!make_pipe(video, error)) return nullptr;
     if (with_sound && !make_pipe(audio, error)) {
@@ -364,28 +358,14 @@ std::unique_ptr<FrameSink> open_ffmpeg_sink(const std::string& ffmpeg, const std
         ::close(video[1]);
         return nullptr;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, video[0], 0);
-    if (with_sound) posix_spawn_file_actions_adddup2(&actions, audio[0], CHILD_SOUND_FD);
-    // Standard output carries only the intro's texts.
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    // Its own process group: a terminal's Ctrl+C reaches velkorin, which
-    // then lets ffmpeg finish the file.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, ffmpeg.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    std::vector<ChildPipe> pipes{{video[0], 0}};
+    if (with_sound) pipes.push_back({audio[0], CHILD_SOUND_FD});
+    const pid_t pid = spawn_in_own_group(args, pipes, error);
     ::close(video[0]);
     if (with_sound) ::close(audio[0]);
-    if (spawned != 0) {
+    if (pid < 0) {
         ::close(video[1]);
         if (with_sound) ::close(audio[1]);
-        error = std::string("cannot start ") + ffmpeg + ": " + std::strerror(spawned);
         return nullptr;
     }
     // A dead ffmpeg shows as a failed write, not as a signal.
