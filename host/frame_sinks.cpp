@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/file_paths.h"
 #include "host/own_group_spawn.h"
 #include "host/recorder.h"
 #include "host/scanout.h"
@@ -75,11 +76,6 @@ bool write_all(int fd, const void* data, std::size_t size) {
         size -= static_cast<std::size_t>(n);
     }
     return true;
-}
-
-bool non_empty_file(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
 // Frames are made on the machine's thread into a ring of slots and written

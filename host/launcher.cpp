@@ -98,7 +98,8 @@ std::uint64_t expected_show_ns(const LauncherOptions& o, const SongSource& song)
 
 // The recorder's sink for this process's part of the recording, or null
 // with the message printed.
-std::unique_ptr<FrameSink> open_sink(const LauncherOptions& o, const PlayerSetup& music, PieceRole& role) {
+std::unique_ptr<FrameSink> open_sink(const LauncherOptions& o, const PlayerSetup& music, std::uint64_t show_ns,
+                                     PieceRole& role) {
     SoundFormat sound;
     if (music.module && music.audible) sound = {music.module->rate(), music.module->channels()};
     std::string error;
@@ -114,8 +115,7 @@ std::unique_ptr<FrameSink> open_sink(const LauncherOptions& o, const PlayerSetup
             return nullptr;
         }
         if (video_format(o.record) == VideoFormat::mkv) {
-            const std::uint64_t expected =
-                expected_show_ns(o, *music.song) * pc::REFRESH_HZ / pc::NS_PER_SECOND + END_SCREEN_HOLD_REFRESHES;
+            const std::uint64_t expected = show_ns * pc::REFRESH_HZ / pc::NS_PER_SECOND + END_SCREEN_HOLD_REFRESHES;
             role = fork_piece_runs(o.record, expected, piece_refreshes(expected, o.record_piece_s));
         }
         sink = open_ffmpeg_sink(ffmpeg, role.path, sound, error);
@@ -212,7 +212,8 @@ struct Presentation {
     }
 };
 
-int run_show(const LauncherOptions& o, PlayerSetup& music, FrameSink* sink, const PieceRole& role);
+int run_show(const LauncherOptions& o, PlayerSetup& music, std::uint64_t show_ns, FrameSink* sink,
+             const PieceRole& role);
 
 }  // namespace
 
@@ -233,7 +234,9 @@ int run_launcher(const LauncherOptions& o) {
                      o.start_order, music.song->orders());
         return 2;
     }
-    if (const std::string late = late_time_error(o, expected_show_ns(o, *music.song) / NS_PER_MS); !late.empty()) {
+    // From the song: each ask of a module scans it anew.
+    const std::uint64_t show_ns = expected_show_ns(o, *music.song);
+    if (const std::string late = late_time_error(o, show_ns / NS_PER_MS); !late.empty()) {
         std::fprintf(stderr, "velkorin: %s\n", late.c_str());
         return 2;
     }
@@ -241,20 +244,21 @@ int run_launcher(const LauncherOptions& o) {
     role.path = o.record;
     std::unique_ptr<FrameSink> sink;
     if (recording) {
-        sink = open_sink(o, music, role);
+        sink = open_sink(o, music, show_ns, role);
         if (!sink) return EXIT_HOST_FAILURE;
     }
-    if (!role.later()) return run_show(o, music, sink.get(), role);
+    if (!role.later()) return run_show(o, music, show_ns, sink.get(), role);
     // A later run of a recording in pieces: the show unseen, its piece only.
     LauncherOptions later = o;
     later.display = "none";
     later.screenshots_ms.clear();
-    return run_show(later, music, sink.get(), role);
+    return run_show(later, music, show_ns, sink.get(), role);
 }
 
 namespace {
 
-int run_show(const LauncherOptions& o, PlayerSetup& music, FrameSink* sink, const PieceRole& role) {
+int run_show(const LauncherOptions& o, PlayerSetup& music, std::uint64_t show_ns, FrameSink* sink,
+             const PieceRole& role) {
     const std::unique_ptr<pc::Clock> clock = make_clock(o);
     auto machine = std::make_unique<pc::Machine>(*clock);
     pc::Machine& m = *machine;
@@ -270,7 +274,7 @@ int run_show(const LauncherOptions& o, PlayerSetup& music, FrameSink* sink, cons
 
     std::unique_ptr<Recorder> recorder;
     if (sink) {
-        recorder = std::make_unique<Recorder>(m, *sink, expected_show_ns(o, *music.song),
+        recorder = std::make_unique<Recorder>(m, *sink, show_ns,
                                               music.audible ? music.module : nullptr);
         recorder->limit(role.range);
     }

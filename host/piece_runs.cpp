@@ -4,7 +4,6 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <fstream>
 
 #include "host/break_off.h"
+#include "host/file_paths.h"
 #include "host/own_group_spawn.h"
 #include "platform/machine.h"
 
@@ -42,11 +42,6 @@ std::uint64_t pieces_of(std::uint64_t expected_refreshes, std::uint64_t piece) {
     return std::min(MAX_PIECES, (expected_refreshes + piece - 1) / piece);
 }
 
-std::string base_name(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // A name as the concat demuxer's list quotes it.
 std::string quoted(const std::string& name) {
     std::string out = "'";
@@ -58,11 +53,6 @@ std::string quoted(const std::string& name) {
         }
     }
     return out + "'";
-}
-
-bool non_empty_file(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
 // Runs a program to its end with no input and no output but its errors, in

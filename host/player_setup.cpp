@@ -1,26 +1,16 @@
 #include "host/player_setup.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "host/file_paths.h"
+
 namespace {
 
 constexpr int EXIT_PLAYER_FAILURE = 1;  // the configuration or the module cannot be used
-
-bool is_file(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string folder_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string joined(const std::string& folder, const std::string& name) {
     if (!name.empty() && name[0] == '/') return name;
@@ -94,22 +84,19 @@ int set_up_player(const LauncherOptions& o, bool real_time_sound, PlayerSetup& s
 
     std::string module_path = o.module;
     if (module_path.empty()) {
-        std::vector<std::string> looked;
-        for (const std::string& folder : [&] {
-                 std::vector<std::string> folders{config_file.empty() ? "." : folder_of(config_file)};
-                 for (const std::string& d : data_folders()) folders.push_back(d);
-                 return folders;
-             }()) {
+        // Beside the configuration, then in the program's data folders.
+        std::vector<std::string> folders{config_file.empty() ? "." : folder_of(config_file)};
+        for (const std::string& d : data_folders()) folders.push_back(d);
+        std::string where;
+        for (const std::string& folder : folders) {
             const std::string candidate = joined(folder, c.module);
             if (is_file(candidate)) {
                 module_path = candidate;
                 break;
             }
-            looked.push_back(folder);
+            where += (where.empty() ? "" : ", ") + folder;
         }
         if (module_path.empty()) {
-            std::string where;
-            for (const std::string& f : looked) where += (where.empty() ? "" : ", ") + f;
             std::fprintf(stderr, "velkorin: no module %s in %s: the show runs silent on the timing-only song\n",
                          c.module.c_str(), where.c_str());
             setup.song = std::make_unique<TimingSong>(4800);

@@ -82,12 +82,18 @@ def _normalise(samples, peak=1.0):
 
 # --- drums ---------------------------------------------------------------
 
-def kick(rate):
-    out, phase = [], 0.0
-    for i in range(int(rate * 0.36)):
+def _falling_sine(rate, seconds, low_hz, drop_hz, drop_s):
+    """(time, phase) of a sine that falls from low + drop Hz towards low."""
+    phase = 0.0
+    for i in range(int(rate * seconds)):
         t = i / rate
-        hz = 44.0 + 120.0 * math.exp(-t / 0.035)
-        phase += 2.0 * math.pi * hz / rate
+        phase += 2.0 * math.pi * (low_hz + drop_hz * math.exp(-t / drop_s)) / rate
+        yield t, phase
+
+
+def kick(rate):
+    out = []
+    for i, (t, phase) in enumerate(_falling_sine(rate, 0.36, 44.0, 120.0, 0.035)):
         body = math.sin(phase) * math.exp(-t / 0.16)
         click = math.exp(-t / 0.003) * 0.4
         out.append(body + click * (1.0 if i % 2 == 0 else -1.0) * 0.3)
@@ -110,12 +116,7 @@ def snare(rate):
 
 
 def tom(rate):
-    out, phase = [], 0.0
-    for i in range(int(rate * 0.3)):
-        t = i / rate
-        hz = 150.0 + 60.0 * math.exp(-t / 0.05)
-        phase += 2.0 * math.pi * hz / rate
-        out.append(math.sin(phase) * math.exp(-t / 0.11))
+    out = [math.sin(phase) * math.exp(-t / 0.11) for t, phase in _falling_sine(rate, 0.3, 150.0, 60.0, 0.05)]
     return _normalise(out)
 
 
