@@ -61,7 +61,7 @@ std::uint16_t peek_key(const Memory& memory) {
 
 // The key word of a make code, or 0 for keys that give none.
 std::uint16_t key_word(std::uint8_t scan, std::uint8_t flags, bool extended) {
-    const auto word = [scan](unsigned ascii) { return static_cast<std::uint16_t>(scan << 8 | ascii); };
+    const auto word = [scan](unsigned ascii) { return static_cast<std::uint16_t>(unsigned{scan} << 8 | ascii); };
     if (extended) {
         if (scan == SCAN_ENTER) return static_cast<std::uint16_t>(0xE000 | '\r');
         if (scan == SCAN_SLASH) return static_cast<std::uint16_t>(0xE000 | '/');

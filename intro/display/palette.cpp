@@ -20,7 +20,7 @@ template <typename Component>
 void upload_all(const Palette& palette, int count, Component component) {
     pc::out8(pc::DAC_WRITE_INDEX_PORT, 0);
     for (int i = 0; i < count * 3; ++i) {
-        pc::out8(pc::DAC_DATA_PORT, component(palette.rgb[i]));
+        pc::out8(pc::DAC_DATA_PORT, component(palette.rgb[static_cast<std::size_t>(i)]));
     }
 }
 

@@ -56,7 +56,7 @@ constexpr std::int32_t VERTEX_NORMAL_LENGTH = 251;
 // placed in model_data as the art's generator laid it out.
 constexpr std::array<Model, MODEL_COUNT> model_table = [] {
     std::array<Model, MODEL_COUNT> table{};
-    for (int i = 0; i < MODEL_COUNT; ++i) {
+    for (std::size_t i = 0; i < MODEL_COUNT; ++i) {
         const ModelLayout& l = model_layout[i];
         table[i] = Model{l.vertices, l.faces, l.vertex_count, l.face_count, l.morph_target};
     }
@@ -64,7 +64,7 @@ constexpr std::array<Model, MODEL_COUNT> model_table = [] {
 }();
 
 // Model n, 1–16, as the show numbers them.
-constexpr const Model& model(int number) { return model_table[number - 1]; }
+constexpr const Model& model(int number) { return model_table[static_cast<std::size_t>(number - 1)]; }
 
 // The block every table offset refers to.
 extern std::uint8_t* model_block;

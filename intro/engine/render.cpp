@@ -29,7 +29,7 @@ inline const ProjectedVertex& corner(std::uint16_t offset) {
 
 FaceFiller load_triangle_block(const FrameFace& f, TriangleBlock& t) {
     const ProjectedVertex* p[3] = {&corner(f.vertex_a), &corner(f.vertex_b), &corner(f.vertex_c)};
-    for (int k = 0; k < 3; ++k) {
+    for (std::size_t k = 0; k < 3; ++k) {
         t.corners[k].screen_x = p[k]->screen_x;
         t.corners[k].screen_y = p[k]->screen_y;
     }
@@ -44,7 +44,7 @@ FaceFiller load_triangle_block(const FrameFace& f, TriangleBlock& t) {
         case DRAW_ENVMAP: {
             const std::uint16_t u_offset = engine_settings.env_u_offset;
             const std::uint16_t v_offset = engine_settings.env_v_offset;
-            for (int k = 0; k < 3; ++k) {
+            for (std::size_t k = 0; k < 3; ++k) {
                 TriangleCorner& c = t.corners[k];
                 c.u = light_coordinate(-arcsine(p[k]->view_normal_x), u_offset);
                 c.v = light_coordinate(-arcsine(p[k]->view_normal_y), v_offset);
@@ -57,7 +57,7 @@ FaceFiller load_triangle_block(const FrameFace& f, TriangleBlock& t) {
             return FaceFiller::flat;
         case DRAW_BUMP: {
             const std::uint16_t uv[3] = {f.uv_a, f.uv_b, f.uv_c};
-            for (int k = 0; k < 3; ++k) {
+            for (std::size_t k = 0; k < 3; ++k) {
                 TriangleCorner& c = t.corners[k];
                 c.u = static_cast<std::uint16_t>((uv[k] & 0xFF) << 8);
                 c.v = static_cast<std::uint16_t>(uv[k] & 0xFF00);

@@ -44,13 +44,13 @@ constexpr std::array<std::int16_t, SINE_ENTRIES> make_sine_table() {
     std::array<std::int16_t, SINE_ENTRIES> table{};
     const float step = 6.284f / 1024.0f;
     float theta = 0.0f;
-    for (int i = 0; i < SINE_PERIOD; ++i) {
+    for (std::size_t i = 0; i < SINE_PERIOD; ++i) {
         const auto s = static_cast<float>(trig_detail::series_sin(static_cast<double>(theta)));
         const int value = trig_detail::floor_to_int(32768.0f * s);
         table[i] = static_cast<std::int16_t>(value > 32767 ? 32767 : value);
         theta += step;
     }
-    for (int i = SINE_PERIOD; i < SINE_ENTRIES; ++i)
+    for (std::size_t i = SINE_PERIOD; i < SINE_ENTRIES; ++i)
         table[i] = table[i - SINE_PERIOD];
     return table;
 }
@@ -69,15 +69,15 @@ constexpr std::int16_t cosine_of(std::uint16_t angle) {
 constexpr int ARCSINE_RANGE = 256;
 constexpr std::array<std::int16_t, 2 * ARCSINE_RANGE + 1> make_arcsine_table() {
     std::array<double, ARCSINE_RANGE> boundary{};
-    for (int t = 1; t <= ARCSINE_RANGE; ++t)
+    for (std::size_t t = 1; t <= ARCSINE_RANGE; ++t)
         boundary[t - 1] =
-            256.0 * trig_detail::series_sin(trig_detail::PI * (t - 0.5) / 512.0);
+            256.0 * trig_detail::series_sin(trig_detail::PI * (static_cast<double>(t) - 0.5) / 512.0);
     std::array<std::int16_t, 2 * ARCSINE_RANGE + 1> table{};
-    int below = 0;
-    for (int n = 0; n <= ARCSINE_RANGE; ++n) {
-        while (below < ARCSINE_RANGE && boundary[below] < n) ++below;
+    std::size_t below = 0;
+    for (std::size_t n = 0; n <= ARCSINE_RANGE; ++n) {
+        while (below < ARCSINE_RANGE && boundary[below] < static_cast<double>(n)) ++below;
         table[ARCSINE_RANGE + n] = static_cast<std::int16_t>(below);
-        table[ARCSINE_RANGE - n] = static_cast<std::int16_t>(-below);
+        table[ARCSINE_RANGE - n] = static_cast<std::int16_t>(-static_cast<int>(below));
     }
     return table;
 }
@@ -87,5 +87,5 @@ constexpr std::array<std::int16_t, 2 * ARCSINE_RANGE + 1> arcsine_table = make_a
 // the nearest end.
 constexpr std::int16_t arcsine(std::int32_t n) {
     const std::int32_t clamped = n < -ARCSINE_RANGE ? -ARCSINE_RANGE : n > ARCSINE_RANGE ? ARCSINE_RANGE : n;
-    return arcsine_table[clamped + ARCSINE_RANGE];
+    return arcsine_table[static_cast<std::size_t>(clamped + ARCSINE_RANGE)];
 }

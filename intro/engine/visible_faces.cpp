@@ -35,20 +35,21 @@ void sort_visible_faces() {
     // order of sixteen one-bit passes, in an eighth of the passes. A pass over
     // a byte that every key shares leaves the list as it is and is left out.
     std::array<std::array<int, 256>, 2> counts{};
+    const VisibleFace* entries = visible_list.entries.data();
     for (int i = 0; i < n; ++i) {
-        const std::uint16_t key = visible_list.entries[i].key;
+        const std::uint16_t key = entries[i].key;
         ++counts[0][key & 0xFF];
         ++counts[1][key >> 8];
     }
     VisibleFace* from = visible_list.entries.data();
     VisibleFace* to = visible_list.spare.data();
-    for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t pass = 0; pass < 2; ++pass) {
         std::array<int, 256>& count = counts[pass];
-        const int shift = 8 * pass;
+        const int shift = pass == 0 ? 0 : 8;
         if (count[(from[0].key >> shift) & 0xFF] == n) continue;
         // Where each byte value's run starts, the largest value first.
         int start = 0;
-        for (int value = 255; value >= 0; --value) {
+        for (std::size_t value = 256; value-- > 0;) {
             const int c = count[value];
             count[value] = start;
             start += c;

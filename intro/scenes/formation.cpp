@@ -16,7 +16,7 @@ constexpr std::uint16_t TINT_128 = tint_mode(0x80);
 constexpr ObjectInstance at_rest(int model_number, std::uint16_t mode) {
     return place(model_number, mode, 0, 0, 0, 0, 0, 0);
 }
-constexpr ObjectInstance flock(std::uint8_t phase) { return morphing(at_rest(6, DRAW_ENVMAP), 6, phase, 0); }
+constexpr ObjectInstance flock_member(std::uint8_t phase) { return morphing(at_rest(6, DRAW_ENVMAP), 6, phase, 0); }
 
 }  // namespace
 
@@ -27,7 +27,7 @@ std::array<ObjectInstance, FORMATION_OBJECTS> formation_list{
     at_rest(4, TINT_64), at_rest(5, TINT_64),         // its fins
     at_rest(7, TINT_128), at_rest(8, DRAW_ENVMAP),    // first pair
     at_rest(7, TINT_128), at_rest(8, DRAW_ENVMAP),    // its mirror
-    flock(16), flock(32), flock(48), flock(80), flock(96), flock(112),
+    flock_member(16), flock_member(32), flock_member(48), flock_member(80), flock_member(96), flock_member(112),
 };
 
 void enter_formation() { reset_part_clock(); }
@@ -57,7 +57,7 @@ void frame_formation() {
     formation_list[8].angle_x = pair_spin;
     formation_list[9].angle_x = pair_spin;
     const std::uint16_t pair_turn = static_cast<std::uint16_t>(pair_spin >> 1);
-    for (int i = 6; i <= 9; ++i) formation_list[i].angle_y = pair_turn;
+    for (std::size_t i = 6; i <= 9; ++i) formation_list[i].angle_y = pair_turn;
 
     render_objects(formation_list.data(), FORMATION_OBJECTS);
     present_letterboxed();

@@ -8,7 +8,7 @@ constexpr PartTable make_part_table() {
     PartTable t{};
     auto rows = [&t](int first, int last, PartRoutine enter, PartRoutine frame) {
         for (int order = first; order <= last; ++order) {
-            t[order] = PartSlot{enter, frame};
+            t[static_cast<std::size_t>(order)] = PartSlot{enter, frame};
         }
     };
     rows(0, 1, enter_title, frame_title_posterized);

@@ -34,7 +34,7 @@ struct PlacedModel {
 const std::vector<PlacedModel> BLOCK_ORDER = [] {
     std::vector<PlacedModel> v;
     for (int n = 1; n <= MODEL_COUNT; ++n) {
-        const ModelLayout& l = model_layout[n - 1];
+        const ModelLayout& l = model_layout[static_cast<std::size_t>(n - 1)];
         v.push_back({n, l.vertices, l.vertex_count, l.faces, l.face_count, l.morph_target});
     }
     std::sort(v.begin(), v.end(), [](const PlacedModel& a, const PlacedModel& b) { return a.vertices < b.vertices; });

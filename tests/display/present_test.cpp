@@ -99,7 +99,7 @@ TEST(Background, GradientBandsStopAtTheEndOfTheBuffer) {
     };
     for (const Row r : {Row{15, 0xAA}, Row{0, 0xAA}, Row{16, 15}, Row{27, 15}, Row{28, 14}, Row{183, 2},
                         Row{184, 1}, Row{195, 1}, Row{196, 0}, Row{199, 0}}) {
-        for (int x : {0, 160, 319}) EXPECT_EQ(back_buffer[r.y * SCREEN_WIDTH + x], r.colour) << r.y;
+        for (int x : {0, 160, 319}) EXPECT_EQ(back_buffer[static_cast<std::size_t>(r.y * SCREEN_WIDTH + x)], r.colour) << r.y;
     }
 }
 
@@ -140,7 +140,7 @@ TEST(Overlay, WindowBlitTakesOneWordOfTheStrip) {
     }
     const std::uint16_t dest = 18 * 320 + 133;
     or_blit_window(strip.data() + 70, dest, 27, 18, 320 - 54, 190 - 54);
-    for (int r = 0; r < 18; ++r) {
+    for (std::size_t r = 0; r < 18; ++r) {
         EXPECT_EQ(back_buffer[dest + r * 320], 255);
         EXPECT_EQ(back_buffer[dest + r * 320 + 53], 255);
         EXPECT_EQ(back_buffer[dest + r * 320 + 54], 0x02);

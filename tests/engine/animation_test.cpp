@@ -152,8 +152,9 @@ TEST_F(Ripples, RestoreGivesBackTheSavedShapeAfterRipples) {
     restore_vertices(m.vertices, 0, m.vertex_count);
     for (int i = 0; i < m.vertex_count; ++i) {
         const Vertex& v = vertex_table(m.vertices)[i];
+        const Vertex& r = rest[static_cast<std::size_t>(i)];
         ASSERT_EQ((std::array{v.x, v.z, v.y, v.normal_x, v.normal_z, v.normal_y}),
-                  (std::array{rest[i].x, rest[i].z, rest[i].y, rest[i].normal_x, rest[i].normal_z, rest[i].normal_y}))
+                  (std::array{r.x, r.z, r.y, r.normal_x, r.normal_z, r.normal_y}))
             << i;
     }
 }
