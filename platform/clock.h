@@ -35,6 +35,8 @@ public:
     virtual void idle_until(std::uint64_t /*t_ns*/) {}
 };
 
+// Not for the web: its sleeps would block the browser's one thread. The web
+// front-end runs a VirtualClock and paces it against the audio clock.
 class RealClock final : public Clock {
 public:
     RealClock() : start_(std::chrono::steady_clock::now()) {}

@@ -1,7 +1,9 @@
 // The signal handler that turns a native fault of the program into a CPU
-// event, the decoder of the instructions it resumes after, and the fault
-// sites: a few real faulting instructions with known registers.
+// event, and the fault sites: a few real faulting instructions with known
+// registers (x86-64 Linux; native_faults_events.cpp elsewhere).
 #include "platform/native_faults.h"
+
+#if PC_NATIVE_FAULTS
 
 #include <pthread.h>
 #include <signal.h>
@@ -113,30 +115,6 @@ void on_native_fault(int signal, siginfo_t* info, void* context) {
     if (signal == SIGTRAP) raise(SIGTRAP);
 }
 
-// Length of a ModR/M operand (the ModR/M byte itself included) in 32- or
-// 64-bit addressing.
-std::size_t modrm_length(const std::uint8_t* modrm) {
-    const unsigned mod = *modrm >> 6, rm = *modrm & 7u;
-    if (mod == 3) return 1;
-    std::size_t length = 1;
-    unsigned base = rm;
-    if (rm == 4) {
-        ++length;
-        base = modrm[1] & 7u;
-    }
-    if (mod == 1) return length + 1;
-    if (mod == 2 || (mod == 0 && base == 5)) return length + 4;
-    return length;
-}
-
-bool is_prefix(std::uint8_t b) {
-    switch (b) {
-    case 0x26: case 0x2E: case 0x36: case 0x3E: case 0x64: case 0x65:
-    case 0x66: case 0x67: case 0xF0: case 0xF2: case 0xF3: return true;
-    default: return false;
-    }
-}
-
 }  // namespace
 
 CaughtNativeFaults::CaughtNativeFaults(Machine& machine) {
@@ -158,23 +136,6 @@ CaughtNativeFaults::~CaughtNativeFaults() {
 
 bool native_faults_caught() {
     return catching_machine != nullptr && pthread_equal(pthread_self(), program_thread);
-}
-
-std::size_t faulting_instruction_length(const std::uint8_t* code) {
-    std::size_t i = 0;
-    while (i < 14 && is_prefix(code[i])) ++i;
-    if ((code[i] & 0xF0) == 0x40) ++i;  // REX
-    const std::uint8_t op = code[i];
-    if (op == 0xF6 || op == 0xF7) {
-        const unsigned reg = (code[i + 1] >> 3) & 7u;
-        return reg == 6 || reg == 7 ? i + 1 + modrm_length(code + i + 1) : 0;
-    }
-    if (op != 0x0F) return 0;
-    switch (code[i + 1]) {
-    case 0x0B: return i + 2;                                  // UD2
-    case 0xB9: case 0xFF: return i + 2 + modrm_length(code + i + 2);  // UD1, UD0
-    default: return 0;
-    }
 }
 
 FarPtr show_program_code(Memory& memory, const void* native) {
@@ -201,3 +162,5 @@ void run_fault_site(std::uint8_t n) {
 }
 
 }  // namespace pc
+
+#endif  // PC_NATIVE_FAULTS

@@ -11,6 +11,14 @@
 
 #include "platform/memory.h"
 
+// Elsewhere (wasm) nothing is caught: no native code faults there, and the
+// raised events 0, 3 and 6 are taken as events like any other.
+#if defined(__x86_64__) && defined(__linux__)
+#define PC_NATIVE_FAULTS 1
+#else
+#define PC_NATIVE_FAULTS 0
+#endif
+
 namespace pc {
 
 class Machine;
@@ -34,7 +42,8 @@ std::size_t faulting_instruction_length(const std::uint8_t* code);
 
 // The address at which native code is shown, with its next seven bytes
 // copied there in memory: PROGRAM_CODE_SEGMENT and the low 16 bits of the
-// code's offset in the program. Null code is shown at offset 0.
+// code's offset in the program. Null code is shown at offset 0 (and all code
+// where faults are not caught: there is no return address to go by).
 FarPtr show_program_code(Memory& memory, const void* native);
 
 // The registers a fault site loads before its instruction, so a report of
@@ -55,7 +64,7 @@ constexpr std::uint32_t FAULT_SITE_EBP = PC_FAULT_SITE_EBP;
 
 // Whether a raised event n runs a real faulting instruction: 0 (an unsigned
 // division by zero), 3 (INT3) and 6 (UD2). The others have no cause in
-// 64-bit code that a program would meet.
+// 64-bit code that a program would meet; where faults are not caught, none.
 bool has_fault_site(std::uint8_t n);
 // Runs the real faulting instruction of n (those above, and for 1 the trap
 // flag set before one more instruction); other n do nothing. Without a

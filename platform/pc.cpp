@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/machine.h"
+#include "platform/native_faults.h"
 
 namespace pc {
 
@@ -36,7 +37,13 @@ public:
 private:
     Machine& machine_;
 };
+// The return address shows where a native fault was; wasm has none to give
+// (it would need a stack trace on every port access), nor faults to show.
+#if PC_NATIVE_FAULTS
 #define PC_IN_PLATFORM const InPlatform m(__builtin_return_address(0))
+#else
+#define PC_IN_PLATFORM const InPlatform m(nullptr)
+#endif
 
 }  // namespace
 

@@ -127,10 +127,13 @@ TEST_F(MachineTest, GuestApiReachesTheAttachedMachine) {
     attach(nullptr);
 }
 
+// wasm has no death tests.
+#if GTEST_HAS_DEATH_TEST
 TEST(MachineDeath, NoAttachedMachineIsAnError) {
     attach(nullptr);
     EXPECT_DEATH(machine(), "no machine attached");
 }
+#endif
 
 }  // namespace
 }  // namespace pc::testing
