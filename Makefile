@@ -5,7 +5,7 @@ PRESET ?= default
 BUILD  := build/$(PRESET)
 JOBS   ?= $(shell nproc)
 
-.PHONY: all deps test-deps configure build show check bench assets music golden clean
+.PHONY: all deps test-deps configure build show check web-check bench assets music golden clean
 
 all: build
 
@@ -31,6 +31,14 @@ check: test-deps
 	@cmake --preset $(PRESET) >/dev/null
 	@cmake --build --preset $(PRESET) -j$(JOBS)
 	@scripts/check $(PRESET) $(JOBS)
+
+# The wasm build (Debian's emscripten; libxmp built from Debian's source the
+# first time) and its tests under node.
+web-check:
+	@scripts/install-deps web tests
+	@cmake --preset web >/dev/null
+	@cmake --build --preset web -j$(JOBS)
+	@scripts/check web $(JOBS)
 
 bench: test-deps
 	@cmake --preset $(PRESET) >/dev/null

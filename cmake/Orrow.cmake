@@ -14,16 +14,23 @@ function(orrow_library name)
 endfunction()
 
 # orrow_test(<area> [LIBS <targets>...])
-# One GoogleTest program per tests/<area> folder, every .cpp file in it.
+# One GoogleTest program per tests/<area> folder, every .cpp file in it (in
+# the web build those of ORROW_NATIVE_ONLY_TESTS left out, run under node).
 function(orrow_test area)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(ORROW_NATIVE_ONLY_TESTS)
+    list(REMOVE_ITEM sources ${ORROW_NATIVE_ONLY_TESTS})
+  endif()
   if(NOT sources)
     return()
   endif()
   add_executable(test_${area} ${sources})
   target_include_directories(test_${area} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(test_${area} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  if(EMSCRIPTEN)
+    orrow_node_program(test_${area})
+  endif()
   # NO_PRETTY_VALUES: a test's name is its GoogleTest name, without the bytes
   # of its parameter behind it.
   gtest_discover_tests(test_${area} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
