@@ -1,0 +1,57 @@
+// The song's samples on the audio clock: blocks of interleaved 16-bit stereo
+// scheduled back to back as buffer sources. A block that could not start on
+// time is counted late; after one the schedule starts again a little ahead
+// of now, so the sound catches up rather than playing behind.
+
+export const LEAD_SECONDS = 0.1;  // how far ahead of now a fresh schedule starts
+
+export class SoundSchedule {
+  constructor(context, { muted = false, volume = 1 } = {}) {
+    this.context = context;
+    this.gain = context.createGain();
+    this.gain.gain.value = muted ? 0 : volume;
+    this.analyser = context.createAnalyser();
+    this.gain.connect(this.analyser);
+    if (!muted) this.analyser.connect(context.destination);
+    this.next = 0;        // when the next block starts, on the audio clock
+    this.late = 0;        // blocks that started late, from the first sound on
+    this.started = false;
+  }
+
+  // Schedules one block; returns the time it starts at.
+  push(samples, rate) {
+    const frames = samples.length / 2;
+    const buffer = this.context.createBuffer(2, frames, rate);
+    const left = buffer.getChannelData(0), right = buffer.getChannelData(1);
+    for (let i = 0; i < frames; ++i) {
+      left[i] = samples[2 * i] / 32768;
+      right[i] = samples[2 * i + 1] / 32768;
+    }
+    const now = this.context.currentTime;
+    if (this.next < now) {
+      if (this.started) ++this.late;
+      this.next = now + LEAD_SECONDS;
+    }
+    this.started = true;
+    const source = this.context.createBufferSource();
+    source.buffer = buffer;
+    source.connect(this.gain);
+    source.start(this.next);
+    const at = this.next;
+    this.next += frames / rate;
+    return at;
+  }
+
+  // How far the schedule reaches past now, in seconds (what the producer
+  // keeps topped up).
+  ahead() { return Math.max(0, this.next - this.context.currentTime); }
+
+  // The sound's level now: the root mean square of the analyser's window.
+  level() {
+    const window = new Float32Array(this.analyser.fftSize);
+    this.analyser.getFloatTimeDomainData(window);
+    let sum = 0;
+    for (const v of window) sum += v * v;
+    return Math.sqrt(sum / window.length);
+  }
+}
