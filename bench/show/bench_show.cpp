@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "host/module_song.h"
-#include "host/resident_player.h"
-#include "host/song.h"
+#include "host/player/module_song.h"
+#include "host/player/resident_player.h"
+#include "host/player/song.h"
 #include "intro/raster/light_map.h"
 #include "intro/show/show.h"
 #include "platform/machine.h"

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/launcher.h"
-#include "host/options.h"
+#include "host/launch/launcher.h"
+#include "host/launch/options.h"
 #include "platform/standard_handles.h"
 
 int main(int argc, char** argv) {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <map>
 
-#include "host/module_song.h"
-#include "host/resident_player.h"
+#include "host/player/module_song.h"
+#include "host/player/resident_player.h"
 #include "intro/player/player.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/intro_state.h"

@@ -2,7 +2,7 @@
 // files velkoset writes read back cleanly.
 #include <gtest/gtest.h>
 
-#include "host/player_config.h"
+#include "host/player/player_config.h"
 #include "tests/setup/expected.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "host/resident_player.h"
-#include "host/song.h"
+#include "host/player/resident_player.h"
+#include "host/player/song.h"
 #include "intro/player/player.h"
 #include "platform/pc.h"
 #include "tests/support/guest_machine.h"

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "host/module_song.h"
-#include "host/sound_track.h"
+#include "host/player/module_song.h"
+#include "host/record/sound_track.h"
 #include "tests/support/mod_builder.h"
 #include "tests/support/run_program.h"
 

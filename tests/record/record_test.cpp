@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "host/recorder.h"
+#include "host/record/recorder.h"
 #include "intro/assets/assets.h"
 #include "tests/record/media.h"
 

@@ -1,6 +1,6 @@
 // The cell encoder: where the picture lies, the colour of each half cell,
 // and the escape sequences of exactly the cells that changed.
-#include "host/cell_encoder.h"
+#include "host/terminal/cell_encoder.h"
 
 #include <gtest/gtest.h>
 

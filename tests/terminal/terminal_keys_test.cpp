@@ -1,5 +1,5 @@
 // Bytes a terminal sends, as keys of the PC keyboard.
-#include "host/terminal_keys.h"
+#include "host/terminal/terminal_keys.h"
 
 #include <gtest/gtest.h>
 

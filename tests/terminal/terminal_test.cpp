@@ -10,7 +10,7 @@
 #include <memory>
 #include <set>
 
-#include "host/cell_encoder.h"
+#include "host/terminal/cell_encoder.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/services.h"

@@ -6,8 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "host/key_map.h"
-#include "host/key_script.h"
+#include "host/screen/key_map.h"
+#include "host/launch/key_script.h"
 #include "tests/support/guest_machine.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <set>
 
-#include "host/font_cp437.h"
-#include "host/scanout.h"
-#include "host/sharp_scale.h"
+#include "host/screen/font_cp437.h"
+#include "host/screen/scanout.h"
+#include "host/window/sharp_scale.h"
 #include "platform/services.h"
 #include "tests/support/guest_machine.h"
 

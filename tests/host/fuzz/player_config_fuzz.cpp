@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/player_config.h"
+#include "host/player/player_config.h"
 
 namespace {
 
