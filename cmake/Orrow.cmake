@@ -3,8 +3,8 @@
 # links are the only ones its code may use. Its include path is the tree's
 # root, from which every project include is written, and whatever its DEPS
 # bring: a folder that does not link SDL2, libpng or libxmp cannot include
-# <SDL.h>. That the root's host/ headers stay out of intro/, setup/ and
-# platform/ is checked by scripts/check-layers.
+# <SDL.h>. That a folder includes only the folders it links (the root's
+# headers are all on every path) is checked by scripts/check-layers.
 function(orrow_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
