@@ -18,6 +18,7 @@
 #include "host/window/sdl_audio.h"
 #include "host/window/window_frontend.h"
 #include "host/record/video_format.h"
+#include "intro/core/intro.h"
 #include "intro/show/show.h"
 #include "platform/machine.h"
 #include "platform/standard_handles.h"
@@ -143,7 +144,12 @@ std::unique_ptr<Frontend> make_frontend(pc::Machine& m, const LauncherOptions& o
     const bool want_window = o.display == "window" || (o.display == "auto" && display_named());
     std::string note = "no display is named ($DISPLAY and $WAYLAND_DISPLAY are empty)";
     if (want_window) {
-        const WindowSettings settings{o.fullscreen, o.scale, o.aspect == "square", o.screenshot_dir};
+        // Closing the window ends the show at once, through the intro's own
+        // shutdown, with exit code 0.
+        const WindowSettings settings{o.fullscreen, o.scale, o.aspect == "square", o.screenshot_dir, [&m] {
+                                          shut_down();
+                                          m.end_program(0);
+                                      }};
         std::string error;
         if (auto window = make_window_frontend(m, settings, error)) return window;
         note = std::string("cannot open a window: ") + error;

@@ -1,6 +1,6 @@
 #include "host/player/resident_player.h"
 
-#include "intro/player/player.h"
+#include "platform/player_block.h"
 
 namespace {
 

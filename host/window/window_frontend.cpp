@@ -3,8 +3,7 @@
 // integer pre-scale and a linear fit, with black bars; turns key events into
 // set-1 scan codes for the keyboard controller; holds the final screen after
 // the program's end. Alt+Enter and F11 toggle full screen, Ctrl+F5 saves a
-// screenshot. Closing the window ends the program through the intro's own
-// shutdown.
+// screenshot. Closing the window runs the close action the launcher gave it.
 #include <SDL.h>
 
 #include <algorithm>
@@ -22,7 +21,6 @@
 #include "host/window/sharp_scale.h"
 #include "host/window/window_manager.h"
 #include "host/screen/screenshot.h"
-#include "intro/core/intro.h"
 
 namespace {
 
@@ -74,7 +72,7 @@ class WindowFrontend final : public Frontend {
 public:
     WindowFrontend(pc::Machine& machine, const WindowSettings& settings)
         : machine_(machine), aspect_(settings.square_pixels ? Aspect{16, 10} : Aspect{4, 3}),
-          screenshot_dir_(settings.screenshot_dir) {}
+          screenshot_dir_(settings.screenshot_dir), on_close_(settings.on_close) {}
 
     ~WindowFrontend() override {
         if (prescaled_) SDL_DestroyTexture(prescaled_);
@@ -162,8 +160,7 @@ public:
         pump_events();
         if (close_requested_) {
             closing_ = true;
-            shut_down();
-            machine_.end_program(0);
+            if (on_close_) on_close_();
         }
         if (!changed()) return;
         // The frame the main loop just finished, shown at the display's next
@@ -516,6 +513,7 @@ private:
 
     bool close_requested_ = false;
     bool closing_ = false;
+    std::function<void()> on_close_;
     bool escape_sent_ = false;
     bool key_pressed_ = false;
     bool script_done_ = false;

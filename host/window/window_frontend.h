@@ -2,6 +2,7 @@
 // the window's keyboard.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,9 @@ struct WindowSettings {
     std::uint32_t scale = 3;     // initial size: scale × 320 × 240 (× 200 with square pixels)
     bool square_pixels = false;  // 320 × 200 at 16:10 instead of the monitor's 4:3
     std::string screenshot_dir = ".";  // where Ctrl+F5 writes
+    // What closing the window does (at a heartbeat, a safe point): the
+    // guest's shutdown and the end of the program.
+    std::function<void()> on_close;
 };
 
 // Whether a display server is named in the environment ($DISPLAY or
@@ -19,7 +23,6 @@ struct WindowSettings {
 bool display_named();
 
 // The SDL2 window. Null, with the reason in error, when no window opens.
-// Closing the window ends the program at once through the intro's shutdown,
-// with exit code 0.
+// Closing the window runs settings.on_close.
 std::unique_ptr<Frontend> make_window_frontend(pc::Machine& machine, const WindowSettings& settings,
                                                std::string& error);
