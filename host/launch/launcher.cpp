@@ -9,6 +9,9 @@
 #include "host/screen/frontend.h"
 #include "host/record/piece_runs.h"
 #include "host/player/player_setup.h"
+#include "host/files/file_paths.h"
+#include "host/record/ffmpeg_sink.h"
+#include "host/record/png_frames_sink.h"
 #include "host/record/recorder.h"
 #include "host/player/resident_player.h"
 #include "host/screen/screenshot.h"
@@ -21,7 +24,7 @@
 #include "intro/core/intro.h"
 #include "intro/show/show.h"
 #include "platform/machine.h"
-#include "platform/standard_handles.h"
+#include "system/standard_handles.h"
 
 namespace {
 
@@ -277,7 +280,7 @@ int run_show(const LauncherOptions& o, PlayerSetup& music, std::uint64_t show_ns
     if (!frontend) return failure;
     pc::boot(m);
     pc::attach(&m);
-    m.set_text_sink(pc::write_standard_output);
+    m.set_text_sink(sys::write_standard_output);
 
     ResidentPlayer player(m, *music.song);
     if (!o.no_player) player.make_resident();

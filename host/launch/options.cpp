@@ -9,8 +9,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "host/record/recorder.h"
+#include "host/record/ffmpeg_sink.h"
 #include "host/record/video_format.h"
+#include "platform/machine.h"
 
 namespace {
 

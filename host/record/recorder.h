@@ -5,7 +5,8 @@
 // 8 × 16 cells); a form with fewer frames a second takes the refresh on the
 // screen at each of its frame times. The sound is the song's own stream,
 // laid sample for sample against the video's time. Both go to a sink:
-// ffmpeg on pipes for .mkv, .mp4 and .gif, or numbered PNG files and a WAV.
+// ffmpeg on pipes for .mkv, .mp4 and .gif, or numbered PNG files and a WAV
+// (frame_sink.h).
 // After the program has ended the final screen is held a little longer so
 // the end screen can be read.
 #pragma once
@@ -13,36 +14,12 @@
 #include <memory>
 #include <string>
 
-#include "host/screen/screenshot.h"
+#include "host/record/frame_sink.h"
+#include "host/screen/indexed_image.h"
 #include "host/record/sound_track.h"
 #include "platform/machine.h"
 
 constexpr std::uint64_t END_SCREEN_HOLD_REFRESHES = 3 * pc::REFRESH_HZ;
-
-// The recording's sound: none (channels 0), or signed 16-bit interleaved.
-struct SoundFormat {
-    std::uint32_t rate = 0;
-    std::uint32_t channels = 0;
-};
-
-class FrameSink {
-public:
-    virtual ~FrameSink() = default;
-    // Frames a second of the file; the recorder sends exactly these.
-    virtual std::uint32_t frame_rate() const = 0;
-    // The sound that plays from the previous frame's time on (frames × channels samples).
-    virtual bool write_sound(const std::int16_t* samples, std::size_t frames) = 0;
-    // Takes one 640 × 400 frame; false (with the reason printed) when it can take no more.
-    virtual bool write_frame(const IndexedImage& frame) = 0;
-    // Ends the recording; false when the file is not complete.
-    virtual bool close() = 0;
-    // After a failure: removes what cannot be played or says what is left.
-    virtual void discard(std::uint64_t frames_written) = 0;
-    virtual std::string where() const = 0;
-    // Once closed: how many of the counted frames the file holds (a file
-    // joined from pieces may hold fewer).
-    virtual std::uint64_t frames_in_file(std::uint64_t counted) const { return counted; }
-};
 
 // The refreshes, counted from the recording's first, whose frames and sound
 // this run sends to its sink; the others are counted but not made.
@@ -51,23 +28,6 @@ struct RecordRange {
     std::uint64_t end = UINT64_MAX;
     bool stop_at_end = false;  // end the program there: the rest is another run's
 };
-
-// The full path of a program found on PATH, or an empty string.
-std::string find_on_path(const std::string& program);
-
-// Why a --record name cannot be taken as a file (empty when it can): ffmpeg
-// would read "proto:…" as a protocol.
-std::string record_path_problem(const std::string& path);
-
-// ffmpeg started as a child (argument list, no shell, its own process
-// group), reading raw frames on one pipe and the sound on another; the
-// file's ending picks the encoding. Null, with error set, when ffmpeg cannot
-// be started.
-std::unique_ptr<FrameSink> open_ffmpeg_sink(const std::string& ffmpeg, const std::string& path,
-                                             const SoundFormat& sound, std::string& error);
-// DIR/000000.png, DIR/000001.png, … as indexed PNGs, and DIR/audio.wav.
-// DIR is made when missing and its parent exists.
-std::unique_ptr<FrameSink> open_png_sink(const std::string& dir, const SoundFormat& sound, std::string& error);
 
 class Recorder {
 public:

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "host/screen/screenshot.h"
+#include "host/screen/indexed_image.h"
 #include "platform/machine.h"
 
 // The cursor's scan lines in a 16-line cell, as the BIOS sets them for 03h.

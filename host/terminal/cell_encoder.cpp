@@ -6,7 +6,7 @@
 #include <charconv>
 
 #include "host/screen/scanout.h"
-#include "host/screen/screenshot.h"
+#include "host/screen/indexed_image.h"
 #include "platform/cp437.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/standard_handles.h"
+#include "system/standard_handles.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace pc {
+namespace sys {
 
 namespace {
 
@@ -46,4 +46,4 @@ int standard_output_error() {
     return output_error;
 }
 
-}  // namespace pc
+}  // namespace sys

@@ -1,5 +1,5 @@
-// The recorder's two sinks: ffmpeg reading raw indexed frames and the sound
-// on two pipes, and a numbered sequence of indexed PNG files with a WAV.
+// The ffmpeg sink: ffmpeg reading raw indexed frames and the sound on two
+// pipes.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -19,10 +19,9 @@
 
 #include "host/files/file_paths.h"
 #include "host/record/own_group_spawn.h"
-#include "host/record/recorder.h"
+#include "host/record/ffmpeg_sink.h"
 #include "host/screen/scanout.h"
 #include "host/record/video_format.h"
-#include "host/record/wav_file.h"
 
 namespace {
 
@@ -241,46 +240,6 @@ private:
     int write_errno_ = 0;
 };
 
-class PngSink final : public FrameSink {
-public:
-    PngSink(std::string dir, std::unique_ptr<WavFile> wav) : dir_(std::move(dir)), wav_(std::move(wav)) {}
-
-    std::uint32_t frame_rate() const override { return pc::REFRESH_HZ; }
-
-    bool write_sound(const std::int16_t* samples, std::size_t frames) override {
-        if (!wav_ || wav_->append(samples, frames)) return true;
-        std::fprintf(stderr, "velkorin: cannot write %s: %s\n", wav_->path().c_str(), std::strerror(errno));
-        return false;
-    }
-
-    bool write_frame(const IndexedImage& frame) override {
-        char name[32];
-        std::snprintf(name, sizeof name, "/%06llu.png", static_cast<unsigned long long>(count_));
-        const std::string path = dir_ + name;
-        if (!write_indexed_png(path, frame)) {
-            std::fprintf(stderr, "velkorin: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-            return false;
-        }
-        ++count_;
-        return true;
-    }
-    bool close() override {
-        if (!wav_ || wav_->close()) return true;
-        std::fprintf(stderr, "velkorin: cannot finish %s: %s\n", wav_->path().c_str(), std::strerror(errno));
-        return false;
-    }
-    void discard(std::uint64_t) override {
-        std::fprintf(stderr, "velkorin: %s holds the first %llu frames only\n", where().c_str(),
-                     static_cast<unsigned long long>(count_));
-    }
-    std::string where() const override { return dir_ + "/"; }
-
-private:
-    std::string dir_;
-    std::unique_ptr<WavFile> wav_;
-    std::uint64_t count_ = 0;
-};
-
 // A pipe's read end away from 0-3, where the child's own descriptors go.
 int away_from_low(int fd) {
     const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 10);
@@ -304,22 +263,6 @@ std::string record_path_problem(const std::string& path) {
     const std::size_t colon = path.find(':');
     if (colon == std::string::npos || path.find('/') < colon) return {};
     return std::string("ffmpeg would read it as a protocol, not a file (write ./") + path + " for a file)";
-}
-
-std::string find_on_path(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-        // An empty entry is the current folder.
-        const std::string candidate = (end == start ? std::string(".") : dirs.substr(start, end - start)) + "/" + program;
-        struct stat st {};
-        if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        start = end + 1;
-    }
-    return {};
 }
 
 std::unique_ptr<FrameSink> open_ffmpeg_sink(const std::string& ffmpeg, const std::string& path,
@@ -368,17 +311,4 @@ std::unique_ptr<FrameSink> open_ffmpeg_sink(const std::string& ffmpeg, const std
     signal(SIGPIPE, SIG_IGN);
     return std::make_unique<FfmpegSink>(pid, video[1], with_sound ? audio[1] : -1, path, form,
                                         with_sound ? sound.channels : 0);
-}
-
-std::unique_ptr<FrameSink> open_png_sink(const std::string& dir, const SoundFormat& sound, std::string& error) {
-    if (!make_output_folder(dir, error)) return nullptr;
-    std::unique_ptr<WavFile> wav;
-    if (sound.channels != 0) {
-        wav = WavFile::create(dir + "/audio.wav", sound.rate, sound.channels);
-        if (!wav) {
-            error = std::string("cannot write ") + dir + "/audio.wav: " + std::strerror(errno);
-            return nullptr;
-        }
-    }
-    return std::make_unique<PngSink>(dir, std::move(wav));
 }

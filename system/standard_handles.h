@@ -6,7 +6,7 @@
 #pragma once
 #include <string_view>
 
-namespace pc {
+namespace sys {
 
 // Opens /dev/null on each of descriptors 0 to 2 that is closed, against the
 // grain (standard input for writing, the outputs for reading), so that using
@@ -21,4 +21,4 @@ void write_standard_output(std::string_view text);
 // final flush of what stdio still holds; 0 when everything left.
 int standard_output_error();
 
-}  // namespace pc
+}  // namespace sys
