@@ -13,10 +13,12 @@ function(orrow_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# orrow_test(<area> [LIBS <targets>...])
-# One GoogleTest program per tests/<area> folder, every .cpp file in it.
+# orrow_test(<area> [LIBS <targets>...] [PROGRAMS <executables>...])
+# One GoogleTest program per tests folder, every .cpp file in it. Each of
+# PROGRAMS is built first and its path given to the tests as <NAME>_PATH
+# (VELKORIN_PATH for velkorin): the tests that run the programs themselves.
 function(orrow_test area)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;PROGRAMS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -24,6 +26,11 @@ function(orrow_test area)
   add_executable(test_${area} ${sources})
   target_include_directories(test_${area} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(test_${area} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  foreach(program ${ARG_PROGRAMS})
+    string(TOUPPER ${program} name)
+    target_compile_definitions(test_${area} PRIVATE ${name}_PATH="$<TARGET_FILE:${program}>")
+    add_dependencies(test_${area} ${program})
+  endforeach()
   # NO_PRETTY_VALUES: a test's name is its GoogleTest name, without the bytes
   # of its parameter behind it.
   gtest_discover_tests(test_${area} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES

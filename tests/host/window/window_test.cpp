@@ -9,7 +9,7 @@
 
 #include "intro/assets/assets.h"
 #include "platform/cp437.h"
-#include "tests/window/xvfb.h"
+#include "tests/host/window/xvfb.h"
 
 namespace {
 

@@ -19,7 +19,7 @@ protected:
     static void SetUpTestSuite() {
         const std::filesystem::path path =
             std::filesystem::temp_directory_path() / ("contact-sheet-" + std::to_string(getpid()) + ".png");
-        const std::string command = std::string(CONTACT_SHEET_PROGRAM) + " '" + path.string() + "' > /dev/null";
+        const std::string command = std::string(CONTACT_SHEET_PATH) + " '" + path.string() + "' > /dev/null";
         exit_status = std::system(command.c_str());
         read = read_rgb_png(path.string(), sheet, error);
         std::filesystem::remove(path);

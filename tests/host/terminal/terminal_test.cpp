@@ -16,7 +16,7 @@
 #include "platform/services.h"
 #include "tests/support/mod_builder.h"
 #include "tests/support/png_file.h"
-#include "tests/terminal/tmux_pane.h"
+#include "tests/host/terminal/tmux_pane.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "host/record/recorder.h"
 #include "intro/assets/assets.h"
-#include "tests/record/media.h"
+#include "tests/host/record/media.h"
 
 namespace {
 

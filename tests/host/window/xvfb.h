@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/record/media.h"
+#include "tests/host/record/media.h"
 
 extern char** environ;
 

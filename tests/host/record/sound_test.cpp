@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/record/media.h"
+#include "tests/host/record/media.h"
 #include "tests/support/mod_builder.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <thread>
 
-#include "tests/record/media.h"
+#include "tests/host/record/media.h"
 
 namespace {
 
