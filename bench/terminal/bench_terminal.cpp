@@ -47,7 +47,7 @@ int main() {
     auto machine = std::make_unique<pc::Machine>(clock);
     pc::boot(*machine);
     pc::attach(machine.get());
-    TimingSong song(4'800);
+    TimingSong song(SHOW_ORDER_MS);
     ResidentPlayer player(*machine, song);
     player.make_resident();
 

@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr std::uint64_t NS_PER_MS = 1'000'000;
 
 std::unique_ptr<pc::Clock> make_clock(const LauncherOptions& o) {
     if (o.virtual_time) return std::make_unique<pc::VirtualClock>(o.fps);
@@ -40,11 +39,11 @@ std::unique_ptr<pc::Clock> make_clock(const LauncherOptions& o) {
 std::uint64_t schedule_keys(pc::Machine& m, const std::vector<ScriptedKey>& keys, std::uint64_t skipped_ns) {
     std::uint64_t last_release = skipped_ns;
     for (const ScriptedKey& key : keys) {
-        last_release = std::max(last_release, (key.t_ms + KEY_HOLD_MS) * NS_PER_MS + skipped_ns);
-        m.schedule(key.t_ms * NS_PER_MS + skipped_ns, [&m, codes = key.codes.make] {
+        last_release = std::max(last_release, (key.t_ms + KEY_HOLD_MS) * pc::NS_PER_MS + skipped_ns);
+        m.schedule(key.t_ms * pc::NS_PER_MS + skipped_ns, [&m, codes = key.codes.make] {
             for (std::uint8_t c : codes) m.keyboard.receive(c);
         });
-        m.schedule((key.t_ms + KEY_HOLD_MS) * NS_PER_MS + skipped_ns, [&m, codes = key.codes.release] {
+        m.schedule((key.t_ms + KEY_HOLD_MS) * pc::NS_PER_MS + skipped_ns, [&m, codes = key.codes.release] {
             for (std::uint8_t c : codes) m.keyboard.receive(c);
         });
     }
@@ -55,7 +54,7 @@ std::uint64_t schedule_keys(pc::Machine& m, const std::vector<ScriptedKey>& keys
 // safe point of the program.
 void schedule_faults(pc::Machine& m, const std::vector<ScriptedFault>& faults, std::uint64_t skipped_ns) {
     for (const ScriptedFault& fault : faults)
-        m.schedule(fault.t_ms * NS_PER_MS + skipped_ns, [&m, n = fault.vector] { m.raise_cpu_event(n); });
+        m.schedule(fault.t_ms * pc::NS_PER_MS + skipped_ns, [&m, n = fault.vector] { m.raise_cpu_event(n); });
 }
 
 // Which of --screenshot's shots were taken, and whether one could not be written.
@@ -68,7 +67,7 @@ void schedule_screenshots(pc::Machine& m, const LauncherOptions& o, std::uint64_
     shots.taken.assign(o.screenshots_ms.size(), false);
     for (std::size_t i = 0; i < o.screenshots_ms.size(); ++i) {
         const std::uint64_t t = o.screenshots_ms[i];
-        m.schedule(t * NS_PER_MS + skipped_ns, [&m, &shots, i, t, dir = o.screenshot_dir] {
+        m.schedule(t * pc::NS_PER_MS + skipped_ns, [&m, &shots, i, t, dir = o.screenshot_dir] {
             shots.taken[i] = true;
             if (save_screenshot(m, dir, t).empty()) {
                 std::fprintf(stderr, "velkorin: cannot write the screenshot at %llu ms in %s: %s\n",
@@ -97,9 +96,9 @@ bool report_screenshots(const LauncherOptions& o, const Screenshots& shots, std:
 // How long the shown part of the show lasts in song time: from the first
 // order shown to the finale, then the finale's own run and closing fade.
 std::uint64_t expected_show_ns(const LauncherOptions& o, const SongSource& song) {
-    const std::uint64_t finale = song.order_start_ms(FINALE_ORDER).value_or(FINALE_ORDER * 4'800);
+    const std::uint64_t finale = song.order_start_ms(FINALE_ORDER).value_or(FINALE_ORDER * SHOW_ORDER_MS);
     const std::uint64_t first = std::min(song.order_start_ms(o.start_order).value_or(0), finale);
-    return (finale - first + FINALE_MS) * NS_PER_MS;
+    return (finale - first + FINALE_MS) * pc::NS_PER_MS;
 }
 
 // The recorder's sink for this process's part of the recording, or null
@@ -236,7 +235,7 @@ int run_launcher(const LauncherOptions& o) {
     const bool recording = !o.record.empty() || !o.record_dir.empty();
     PlayerSetup music;
     if (o.no_player) {
-        music.song = std::make_unique<TimingSong>(4'800);
+        music.song = std::make_unique<TimingSong>(SHOW_ORDER_MS);
     } else {
         PlayerRequest request{o.order_ms, o.config, o.module, o.mute, o.volume, o.verbose, {}};
         if (!o.virtual_time && !recording) request.open_device = open_sdl_audio;
@@ -249,7 +248,7 @@ int run_launcher(const LauncherOptions& o) {
     }
     // From the song: each ask of a module scans it anew.
     const std::uint64_t show_ns = expected_show_ns(o, *music.song);
-    if (const std::string late = late_time_error(o, show_ns / NS_PER_MS); !late.empty()) {
+    if (const std::string late = late_time_error(o, show_ns / pc::NS_PER_MS); !late.empty()) {
         std::fprintf(stderr, "velkorin: %s\n", late.c_str());
         return 2;
     }
@@ -299,7 +298,7 @@ int run_show(const LauncherOptions& o, PlayerSetup& music, std::uint64_t show_ns
     }
 
     int code = m.run_program(intro_main);
-    const std::uint64_t end_ms = (m.now_ns() - show.skipped_ns) / NS_PER_MS;
+    const std::uint64_t end_ms = (m.now_ns() - show.skipped_ns) / pc::NS_PER_MS;
     m.set_heartbeat_hook({});
     if (recorder) {
         const int recorded = recorder->finish();

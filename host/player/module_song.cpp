@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/clock.h"
+
 namespace {
 
 // libxmp's scan times positions the same at any rate; the lowest is cheapest.
@@ -23,12 +25,6 @@ std::string load_error(int code) {
 }
 
 }  // namespace
-
-std::uint64_t steady_ns() {
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                          std::chrono::steady_clock::now().time_since_epoch())
-                                          .count());
-}
 
 std::unique_ptr<ModuleSong> ModuleSong::load(const std::string& path, const ModuleSettings& settings,
                                              std::string& error) {
@@ -81,7 +77,7 @@ void ModuleSong::go_live() {
     {
         const std::lock_guard guard(lock_);
         frames_delivered_ = frames_rendered_ - (pending_frames_ - pending_at_);
-        last_fill_ns_ = steady_ns();
+        last_fill_ns_ = pc::steady_ns();
         live_ = true;
     }
     device_->play(*this);
@@ -132,13 +128,13 @@ SongPosition ModuleSong::heard(std::uint64_t now_ns) {
     if (!started_ || now_ns < start_ns_) return {};
     if (live_) {
         const std::lock_guard guard(lock_);
-        const std::uint64_t since_fill = steady_ns() - last_fill_ns_;
-        const std::uint64_t leaving = frames_delivered_ + since_fill * settings_.rate / 1'000'000'000;
+        const std::uint64_t since_fill = pc::steady_ns() - last_fill_ns_;
+        const std::uint64_t leaving = frames_delivered_ + pc::periods_at(since_fill, settings_.rate);
         const std::uint64_t buffered = device_->buffer_frames();
         return report(std::min(leaving, frames_delivered_ + buffered) - std::min(leaving, std::uint64_t{buffered}));
     }
     // Paced: every tick that has begun by now is rendered and heard.
-    const std::uint64_t frame = (now_ns - start_ns_) * settings_.rate / 1'000'000'000;
+    const std::uint64_t frame = pc::periods_at(now_ns - start_ns_, settings_.rate);
     render_to(frame + 1);
     return report(frame);
 }
@@ -165,7 +161,7 @@ void ModuleSong::fill(std::int16_t* out, std::size_t frames) {
         done += n;
     }
     frames_delivered_ += frames;
-    last_fill_ns_ = steady_ns();
+    last_fill_ns_ = pc::steady_ns();
 }
 
 std::uint64_t ModuleSong::order_began_ns() const {

@@ -105,4 +105,3 @@ private:
     OrderLog order_log_;
 };
 
-std::uint64_t steady_ns();

@@ -99,7 +99,7 @@ int set_up_player(const PlayerRequest& o, PlayerSetup& setup) {
         if (module_path.empty()) {
             std::fprintf(stderr, "velkorin: no module %s in %s: the show runs silent on the timing-only song\n",
                          c.module.c_str(), where.c_str());
-            setup.song = std::make_unique<TimingSong>(4800);
+            setup.song = std::make_unique<TimingSong>(SHOW_ORDER_MS);
             return -1;
         }
     }

@@ -25,6 +25,9 @@ public:
 };
 
 constexpr std::uint64_t TIMING_TICK_NS = 20'000'000;
+// The length of an order of the show's module: the timing-only song that
+// stands in for it keeps the show's time.
+constexpr std::uint32_t SHOW_ORDER_MS = 4'800;
 
 // A song of silent orders of equal length, from 0 up to 255 and round again
 // from 0, as a looping module would. For tests: no module, no sound.

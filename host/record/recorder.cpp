@@ -17,12 +17,6 @@ constexpr std::uint64_t PROGRESS_EVERY_NS = 100'000'000;
 constexpr int BAR_WIDTH = 30;
 constexpr std::size_t SOUND_CHUNK_FRAMES = 4096;  // more than one refresh at any mixing rate
 
-std::uint64_t wall_ns() {
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                          std::chrono::steady_clock::now().time_since_epoch())
-                                          .count());
-}
-
 // m:ss.t
 std::string clock_text(std::uint64_t ns) {
     const std::uint64_t tenths = ns / 100'000'000;
@@ -47,7 +41,7 @@ void Recorder::start(std::uint64_t from_ns) {
     first_refresh_ = refresh_;
     if (sound_) sound_->begin(pc::refresh_start(refresh_));
     progress_bar_ = isatty(STDERR_FILENO) != 0;
-    wall_start_ns_ = wall_ns();
+    wall_start_ns_ = pc::steady_ns();
     machine_.schedule(pc::refresh_start(refresh_), [this] { sample(); });
 }
 
@@ -97,7 +91,7 @@ bool Recorder::write(std::uint64_t refresh) {
 
 void Recorder::show_progress(bool force) {
     if (!progress_bar_) return;
-    const std::uint64_t now = wall_ns();
+    const std::uint64_t now = pc::steady_ns();
     if (!force && now - last_progress_ns_ < PROGRESS_EVERY_NS) return;
     last_progress_ns_ = now;
     const std::uint64_t shown_ns = pc::refresh_start(refresh_ - first_refresh_);
@@ -127,7 +121,7 @@ int Recorder::finish() {
     // Read after the close: a piece's run may still be broken off while the file is joined.
     const int signal = break_off_signal();
     if (progress_bar_) std::fprintf(stderr, "\r\033[K");
-    const double wall_s = static_cast<double>(wall_ns() - wall_start_ns_) / 1e9;
+    const double wall_s = static_cast<double>(pc::steady_ns() - wall_start_ns_) / 1e9;
     const std::uint32_t rate = sink_.frame_rate();
     const std::uint64_t length_ns = frames_ * pc::NS_PER_SECOND / rate;
     const std::uint64_t kept = sink_.frames_in_file(frames_);

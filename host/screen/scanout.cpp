@@ -107,8 +107,7 @@ void expand_to_xrgb(const IndexedImage& image, std::uint32_t* out) {
 
 std::uint64_t refresh_at(std::uint64_t t_ns) {
     // The refresh k with refresh_start(k) <= t < refresh_start(k + 1).
-    std::uint64_t k = t_ns / pc::NS_PER_SECOND * pc::REFRESH_HZ +
-                      t_ns % pc::NS_PER_SECOND * pc::REFRESH_HZ / pc::NS_PER_SECOND;
+    std::uint64_t k = pc::periods_at(t_ns, pc::REFRESH_HZ);
     while (pc::refresh_start(k + 1) <= t_ns) ++k;
     return k;
 }

@@ -22,16 +22,9 @@
 
 namespace {
 
-constexpr std::uint64_t NS_PER_MS = 1'000'000;
 // A main loop that has not beaten for this long (machine time) is inside a
 // blocking wait; the ticks then draw and read the keys.
-constexpr std::uint64_t HEARTBEAT_GONE_NS = 100 * NS_PER_MS;
-
-std::uint64_t wall_ns() {
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                          std::chrono::steady_clock::now().time_since_epoch())
-                                          .count());
-}
+constexpr std::uint64_t HEARTBEAT_GONE_NS = 100 * pc::NS_PER_MS;
 
 class TerminalFrontend final : public Frontend {
 public:
@@ -60,7 +53,7 @@ private:
     void start_ticks() {
         ticking_ = true;
         machine_origin_ns_ = machine_.now_ns();
-        wall_origin_ns_ = wall_ns();
+        wall_origin_ns_ = pc::steady_ns();
         schedule_tick(machine_origin_ns_ + interval_ns_);
     }
 
@@ -121,7 +114,7 @@ private:
         if (writes == paced_writes_) return;
         paced_writes_ = writes;
         const std::uint64_t now = machine_.now_ns();
-        sleep_until(wall_ns() + ((now / interval_ns_ + 1) * interval_ns_ - now));
+        sleep_until(pc::steady_ns() + ((now / interval_ns_ + 1) * interval_ns_ - now));
     }
 
     void hold_to_wall_clock() {
@@ -131,7 +124,7 @@ private:
     // Sleeps, taking the keys typed meanwhile and sending the rest of the
     // frame as fast as the terminal takes it.
     void sleep_until(std::uint64_t wall_target_ns) {
-        for (std::uint64_t now = wall_ns(); now < wall_target_ns; now = wall_ns()) {
+        for (std::uint64_t now = pc::steady_ns(); now < wall_target_ns; now = pc::steady_ns()) {
             // A lone Escape is told once its short wait is over.
             const std::uint64_t wait = wall_target_ns - now;
             session_.wait(decoder_.waiting() ? std::min(wait, LONE_ESCAPE_NS) : wait, sent_ < frame_.size());
@@ -143,7 +136,7 @@ private:
     void read_keys() {
         std::array<unsigned char, 256> bytes{};
         TerminalKeys keys;
-        const std::uint64_t now = wall_ns();
+        const std::uint64_t now = pc::steady_ns();
         for (std::size_t n; (n = session_.read_some(bytes.data(), bytes.size())) > 0;) {
             for (std::size_t i = 0; i < n; ++i) decoder_.feed(bytes[i], now, keys);
         }
@@ -162,13 +155,13 @@ private:
         const std::uint32_t press = ++presses_[static_cast<std::size_t>(key.key)];
         // Pressed in the heartbeat, this very read returns the make; else the next one.
         const std::uint64_t read = machine_.port_reads(pc::KEYBOARD_DATA_PORT) + (in_heartbeat_ ? 0 : 1);
-        release_later(key, press, read, machine_.now_ns() + KEY_HOLD_MS * NS_PER_MS);
+        release_later(key, press, read, machine_.now_ns() + KEY_HOLD_MS * pc::NS_PER_MS);
     }
 
     void release_later(const TerminalKey& key, std::uint32_t press, std::uint64_t read, std::uint64_t t_ns) {
         machine_.schedule(t_ns, [this, key, press, read] {
             if (machine_.port_reads(pc::KEYBOARD_DATA_PORT) <= read) {
-                release_later(key, press, read, machine_.now_ns() + NS_PER_MS);
+                release_later(key, press, read, machine_.now_ns() + pc::NS_PER_MS);
                 return;
             }
             if (presses_[static_cast<std::size_t>(key.key)] == press) feed(pc_key_codes(key.key, true));

@@ -24,25 +24,18 @@
 
 namespace {
 
-constexpr std::uint64_t NS_PER_MS = 1'000'000;
 constexpr int DEFAULT_DISPLAY_HZ = 60;
 // A main loop that has not beaten for this long is inside a blocking wait (a
 // fade); the window then presents from its own refresh.
-constexpr std::uint64_t HEARTBEAT_GONE_NS = 50 * NS_PER_MS;
+constexpr std::uint64_t HEARTBEAT_GONE_NS = 50 * pc::NS_PER_MS;
 // A close request the main loop has not answered in this time is also
 // answered with an Escape key, for a guest that waits on the keyboard.
-constexpr std::uint64_t CLOSE_ESCAPE_AFTER_NS = 250 * NS_PER_MS;
+constexpr std::uint64_t CLOSE_ESCAPE_AFTER_NS = 250 * pc::NS_PER_MS;
 // Presents that return this much sooner than a refresh, so many times in a
 // row, mean vsync does not hold them; the window then paces by the clock.
 constexpr int FAST_PRESENTS_WITHOUT_VSYNC = 8;
 // The mouse pointer hides over the picture once it has been still this long.
-constexpr std::uint64_t POINTER_HIDES_AFTER_NS = 2'000 * NS_PER_MS;
-
-std::uint64_t wall_ns() {
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                          std::chrono::steady_clock::now().time_since_epoch())
-                                          .count());
-}
+constexpr std::uint64_t POINTER_HIDES_AFTER_NS = 2'000 * pc::NS_PER_MS;
 
 struct Aspect {
     int across;
@@ -150,13 +143,13 @@ public:
         managed_ = window_manager_present(window_);
         if (settings.fullscreen) set_fullscreen(true);
         SDL_ShowWindow(window_);
-        pointer_moved_ns_ = wall_ns();
+        pointer_moved_ns_ = pc::steady_ns();
         schedule_tick(0);
         return true;
     }
 
     void heartbeat() override {
-        last_heartbeat_ns_ = wall_ns();
+        last_heartbeat_ns_ = pc::steady_ns();
         pump_events();
         if (close_requested_) {
             closing_ = true;
@@ -166,7 +159,7 @@ public:
         // The frame the main loop just finished, shown at the display's next
         // refresh; waiting for it is the guest's pacing.
         present(refresh_at(machine_.now_ns()), true);
-        last_heartbeat_present_ns_ = wall_ns();
+        last_heartbeat_present_ns_ = pc::steady_ns();
     }
 
     void script_done() override { script_done_ = true; }
@@ -178,11 +171,11 @@ public:
         // the wall clock meanwhile, so that keys and screenshots timed after
         // the program's end still come, and the cursor blinks on it.
         const std::uint64_t end_ns = machine_.now_ns();
-        const std::uint64_t start = wall_ns();
+        const std::uint64_t start = pc::steady_ns();
         dirty_ = true;
         key_pressed_ = false;  // only a key pressed from now on ends the hold
         for (;;) {
-            const std::uint64_t t = end_ns + (wall_ns() - start);
+            const std::uint64_t t = end_ns + (pc::steady_ns() - start);
             run_machine_events(t);
             // Polled, not SDL_WaitEventTimeout: its X11 wait posts a wake-up
             // message to the window from a second connection, which can reach
@@ -245,7 +238,7 @@ private:
         schedule_tick(refresh_at(machine_.now_ns()) + 1);
         if (closing_) return;
         pump_events();
-        const std::uint64_t now = wall_ns();
+        const std::uint64_t now = pc::steady_ns();
         if (close_requested_) {
             if (!escape_sent_ && now - close_requested_ns_ > CLOSE_ESCAPE_AFTER_NS &&
                 now - last_heartbeat_ns_ > CLOSE_ESCAPE_AFTER_NS) {
@@ -276,7 +269,7 @@ private:
             // guest is still held to the display's refresh.
             if (pace) {
                 wait_for_refresh();
-                next_refresh_after(wall_ns());
+                next_refresh_after(pc::steady_ns());
             }
             return;
         }
@@ -292,7 +285,7 @@ private:
 
         if (pace && !vsync_) wait_for_refresh();
         SDL_RenderPresent(renderer_);
-        const std::uint64_t now = wall_ns();
+        const std::uint64_t now = pc::steady_ns();
         if (vsync_) {
             // A present that vsync holds returns a refresh after the last one.
             fast_presents_ = now - last_present_ns_ < display_interval_ns_ / 2 ? fast_presents_ + 1 : 0;
@@ -306,7 +299,7 @@ private:
 
     // Sleeps to the display's next refresh by the clock.
     void wait_for_refresh() const {
-        const std::uint64_t now = wall_ns();
+        const std::uint64_t now = pc::steady_ns();
         if (now < next_present_ns_) std::this_thread::sleep_for(std::chrono::nanoseconds(next_present_ns_ - now));
     }
     void next_refresh_after(std::uint64_t now) {
@@ -361,11 +354,11 @@ private:
     void pump_events() {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
-        if (pointer_shown_ && wall_ns() - pointer_moved_ns_ > POINTER_HIDES_AFTER_NS) show_pointer(false);
+        if (pointer_shown_ && pc::steady_ns() - pointer_moved_ns_ > POINTER_HIDES_AFTER_NS) show_pointer(false);
     }
 
     void pointer_moved() {
-        pointer_moved_ns_ = wall_ns();
+        pointer_moved_ns_ = pc::steady_ns();
         if (!pointer_shown_) show_pointer(true);
     }
 
@@ -398,7 +391,7 @@ private:
     void request_close() {
         if (close_requested_) return;
         close_requested_ = true;
-        close_requested_ns_ = wall_ns();
+        close_requested_ns_ = pc::steady_ns();
         SDL_HideWindow(window_);  // gone at once; the guest ends at its next heartbeat
     }
 
@@ -471,7 +464,7 @@ private:
     }
 
     void save_screenshot_here() {
-        const std::uint64_t t_ms = machine_.now_ns() / NS_PER_MS;
+        const std::uint64_t t_ms = machine_.now_ns() / pc::NS_PER_MS;
         const std::string path = save_screenshot(machine_, screenshot_dir_, t_ms);
         if (path.empty()) {
             std::fprintf(stderr, "velkorin: cannot write a screenshot in %s: %s\n", screenshot_dir_.c_str(),
