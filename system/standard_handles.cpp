@@ -12,8 +12,10 @@ namespace {
 
 int output_error = 0;
 
+int last_errno() { return errno != 0 ? errno : EIO; }
+
 void keep_output_error() {
-    if (output_error == 0) output_error = errno != 0 ? errno : EIO;
+    if (output_error == 0) output_error = last_errno();
 }
 
 }  // namespace
@@ -32,12 +34,15 @@ bool open_standard_handles() {
     return true;
 }
 
-void write_standard_output(std::string_view text) {
-    if (output_error != 0) return;
+int write_checked(std::FILE* out, std::string_view text) {
     errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-        keep_output_error();
-    }
+    const bool whole = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (std::fflush(out) == 0 && whole && !std::ferror(out)) return 0;
+    return last_errno();
+}
+
+void write_standard_output(std::string_view text) {
+    if (output_error == 0) output_error = write_checked(stdout, text);
 }
 
 int standard_output_error() {

@@ -4,6 +4,7 @@
 // before they create a file. Text that is lost on a full or closed standard
 // output is an error of the run, so writes to it are checked.
 #pragma once
+#include <cstdio>
 #include <string_view>
 
 namespace sys {
@@ -13,6 +14,10 @@ namespace sys {
 // it fails with an error instead of vanishing. False, with errno set, when
 // one could not be opened.
 bool open_standard_handles();
+
+// Writes text to out and flushes it: 0 when all of it left, else the errno
+// (EIO when the stream kept none).
+int write_checked(std::FILE* out, std::string_view text);
 
 // Writes text to standard output and flushes it. The first failure is kept
 // for standard_output_error; nothing more is written after it.

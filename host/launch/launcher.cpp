@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "host/files/say.h"
 #include "host/screen/frontend.h"
 #include "host/record/piece_runs.h"
 #include "host/player/player_setup.h"
@@ -70,7 +71,7 @@ void schedule_screenshots(pc::Machine& m, const LauncherOptions& o, std::uint64_
         m.schedule(t * pc::NS_PER_MS + skipped_ns, [&m, &shots, i, t, dir = o.screenshot_dir] {
             shots.taken[i] = true;
             if (save_screenshot(m, dir, t).empty()) {
-                std::fprintf(stderr, "velkorin: cannot write the screenshot at %llu ms in %s: %s\n",
+                say("cannot write the screenshot at %llu ms in %s: %s\n",
                              static_cast<unsigned long long>(t), dir.c_str(), std::strerror(errno));
                 shots.failed = true;
             }
@@ -87,7 +88,7 @@ bool report_screenshots(const LauncherOptions& o, const Screenshots& shots, std:
         missed += std::to_string(o.screenshots_ms[i]);
     }
     if (!missed.empty()) {
-        std::fprintf(stderr, "velkorin: the program ended at %llu ms: no screenshot at %s ms\n",
+        say("the program ended at %llu ms: no screenshot at %s ms\n",
                      static_cast<unsigned long long>(end_ms), missed.c_str());
     }
     return !shots.failed;
@@ -114,8 +115,7 @@ std::unique_ptr<FrameSink> open_sink(const LauncherOptions& o, const PlayerSetup
     } else {
         const std::string ffmpeg = find_on_path("ffmpeg");
         if (ffmpeg.empty()) {
-            std::fprintf(stderr,
-                         "velkorin: --record needs ffmpeg, which is not on PATH; install it, "
+            say("--record needs ffmpeg, which is not on PATH; install it, "
                          "or record PNG frames with --record-dir DIR\n");
             return nullptr;
         }
@@ -130,7 +130,7 @@ std::unique_ptr<FrameSink> open_sink(const LauncherOptions& o, const PlayerSetup
             stop_piece_runs(role.runs);
         }
     }
-    if (!sink) std::fprintf(stderr, "velkorin: %s\n", error.c_str());
+    if (!sink) say("%s\n", error.c_str());
     return sink;
 }
 
@@ -156,7 +156,7 @@ std::unique_ptr<Frontend> make_frontend(pc::Machine& m, const LauncherOptions& o
         if (auto window = make_window_frontend(m, settings, error)) return window;
         note = std::string("cannot open a window: ") + error;
         if (o.display == "window") {
-            std::fprintf(stderr, "velkorin: %s\n", note.c_str());
+            say("%s\n", note.c_str());
             failure = EXIT_NO_WINDOW;
             return nullptr;
         }
@@ -166,7 +166,7 @@ std::unique_ptr<Frontend> make_frontend(pc::Machine& m, const LauncherOptions& o
         if (auto terminal = make_terminal_frontend(m, terminal_settings(o), error)) return terminal;
         note = std::string("cannot draw in the terminal: ") + error;
         if (o.display == "terminal") {
-            std::fprintf(stderr, "velkorin: %s\n", note.c_str());
+            say("%s\n", note.c_str());
             failure = EXIT_NO_WINDOW;
             return nullptr;
         }
@@ -176,8 +176,7 @@ std::unique_ptr<Frontend> make_frontend(pc::Machine& m, const LauncherOptions& o
     // Left to choose (a recording chooses none), the show would otherwise run
     // its minutes unseen without a word.
     if (o.display == "auto") {
-        std::fprintf(stderr,
-                     "velkorin: %s; the show runs without a picture (--record FILE.mp4 records it, "
+        say("%s; the show runs without a picture (--record FILE.mp4 records it, "
                      "--display none runs it without this note)\n",
                      note.c_str());
     }
@@ -229,8 +228,8 @@ int run_show(const LauncherOptions& o, PlayerSetup& music, std::uint64_t show_ns
 
 int run_launcher(const LauncherOptions& o) {
     if (std::string error; !make_output_folder(o.screenshot_dir, error)) {
-        std::fprintf(stderr, "velkorin: --screenshot-dir: %s\n", error.c_str());
-        return 2;
+        say("--screenshot-dir: %s\n", error.c_str());
+        return EXIT_USAGE;
     }
     const bool recording = !o.record.empty() || !o.record_dir.empty();
     PlayerSetup music;
@@ -242,22 +241,22 @@ int run_launcher(const LauncherOptions& o) {
         if (const int code = set_up_player(request, music); code >= 0) return code;
     }
     if (o.start_order >= music.song->orders() || !music.song->order_start_ms(o.start_order)) {
-        std::fprintf(stderr, "velkorin: --start-order %u: the song never reaches that order (it has %u)\n",
+        say("--start-order %u: the song never reaches that order (it has %u)\n",
                      o.start_order, music.song->orders());
-        return 2;
+        return EXIT_USAGE;
     }
     // From the song: each ask of a module scans it anew.
     const std::uint64_t show_ns = expected_show_ns(o, *music.song);
     if (const std::string late = late_time_error(o, show_ns / pc::NS_PER_MS); !late.empty()) {
-        std::fprintf(stderr, "velkorin: %s\n", late.c_str());
-        return 2;
+        say("%s\n", late.c_str());
+        return EXIT_USAGE;
     }
     PieceRole role;
     role.path = o.record;
     std::unique_ptr<FrameSink> sink;
     if (recording) {
         sink = open_sink(o, music, show_ns, role);
-        if (!sink) return EXIT_HOST_FAILURE;
+        if (!sink) return EXIT_FAILED;
     }
     if (!role.later()) return run_show(o, music, show_ns, sink.get(), role);
     // A later run of a recording in pieces: the show unseen, its piece only.
@@ -307,7 +306,7 @@ int run_show(const LauncherOptions& o, PlayerSetup& music, std::uint64_t show_ns
     }
     frontend->finish();
     // A window's hold of the end screen still takes the shots due in it.
-    if (!report_screenshots(o, show.shots, end_ms) && code == 0) code = EXIT_HOST_FAILURE;
+    if (!report_screenshots(o, show.shots, end_ms) && code == 0) code = EXIT_FAILED;
     pc::attach(nullptr);
     return code;
 }

@@ -11,7 +11,9 @@
 
 #include "host/record/ffmpeg_sink.h"
 #include "host/record/video_format.h"
+#include "platform/exit_codes.h"
 #include "platform/machine.h"
+#include "system/standard_handles.h"
 
 namespace {
 
@@ -228,10 +230,9 @@ const Option* find_option(std::string_view name) {
 // Writes the text and checks that it left; false, with the error on err,
 // when standard output could not take it.
 bool print(std::FILE* out, std::FILE* err, std::string_view text) {
-    errno = 0;
-    std::fwrite(text.data(), 1, text.size(), out);
-    if (std::fflush(out) == 0 && !std::ferror(out)) return true;
-    std::fprintf(err, "%s: cannot write to standard output: %s\n", PROGRAM, std::strerror(errno ? errno : EIO));
+    const int error = sys::write_checked(out, text);
+    if (error == 0) return true;
+    std::fprintf(err, "%s: cannot write to standard output: %s\n", PROGRAM, std::strerror(error));
     return false;
 }
 
@@ -240,7 +241,7 @@ bool print(std::FILE* out, std::FILE* err, std::string_view text) {
 int parse_options(int argc, const char* const argv[], LauncherOptions& o, std::FILE* out, std::FILE* err) {
     auto refuse = [&](const std::string& message) {
         std::fprintf(err, "%s: %s\n", PROGRAM, message.c_str());
-        return 2;
+        return EXIT_USAGE;
     };
     bool record_given = false, record_dir_given = false, fps_given = false;
     for (int i = 1; i < argc; ++i) {

@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "host/files/file_paths.h"
+#include "host/files/say.h"
+#include "platform/exit_codes.h"
 
 namespace {
-
-constexpr int EXIT_PLAYER_FAILURE = 1;  // the configuration or the module cannot be used
 
 std::string joined(const std::string& folder, const std::string& name) {
     if (!name.empty() && name[0] == '/') return name;
@@ -39,28 +39,28 @@ int read_config(const PlayerRequest& o, PlayerConfig& config, std::string& path)
     if (path.empty()) return -1;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "velkorin: cannot read the player configuration %s\n", path.c_str());
-        return EXIT_PLAYER_FAILURE;
+        say("cannot read the player configuration %s\n", path.c_str());
+        return EXIT_FAILED;
     }
     std::ostringstream text;
     text << in.rdbuf();
     const ConfigMessages messages = read_player_config(text.str(), path, config);
-    for (const std::string& warning : messages.warnings) std::fprintf(stderr, "velkorin: warning: %s\n", warning.c_str());
+    for (const std::string& warning : messages.warnings) say("warning: %s\n", warning.c_str());
     if (!messages.error.empty()) {
-        std::fprintf(stderr, "velkorin: %s\n", messages.error.c_str());
-        return EXIT_PLAYER_FAILURE;
+        say("%s\n", messages.error.c_str());
+        return EXIT_FAILED;
     }
     return -1;
 }
 
 void say_settings(const PlayerConfig& c, const std::string& config, const std::string& module) {
-    std::fprintf(stderr, "velkorin: player: configuration %s\n", config.empty() ? "(none: defaults)" : config.c_str());
-    std::fprintf(stderr, "velkorin: player: %s at %u Hz, volume %u of 127 (libxmp %d)\n", device_name(c.device),
+    say("player: configuration %s\n", config.empty() ? "(none: defaults)" : config.c_str());
+    say("player: %s at %u Hz, volume %u of 127 (libxmp %d)\n", device_name(c.device),
                  c.mix_rate, c.volume, c.libxmp_volume());
-    if (c.port) std::fprintf(stderr, "velkorin: player: port $%X (no card: unused)\n", *c.port);
-    if (c.irq) std::fprintf(stderr, "velkorin: player: IRQ %u (no card: unused)\n", *c.irq);
-    if (c.dma) std::fprintf(stderr, "velkorin: player: DMA %u (no card: unused)\n", *c.dma);
-    std::fprintf(stderr, "velkorin: player: module %s\n", module.c_str());
+    if (c.port) say("player: port $%X (no card: unused)\n", *c.port);
+    if (c.irq) say("player: IRQ %u (no card: unused)\n", *c.irq);
+    if (c.dma) say("player: DMA %u (no card: unused)\n", *c.dma);
+    say("player: module %s\n", module.c_str());
 }
 
 }  // namespace
@@ -97,7 +97,7 @@ int set_up_player(const PlayerRequest& o, PlayerSetup& setup) {
             where += (where.empty() ? "" : ", ") + folder;
         }
         if (module_path.empty()) {
-            std::fprintf(stderr, "velkorin: no module %s in %s: the show runs silent on the timing-only song\n",
+            say("no module %s in %s: the show runs silent on the timing-only song\n",
                          c.module.c_str(), where.c_str());
             setup.song = std::make_unique<TimingSong>(SHOW_ORDER_MS);
             return -1;
@@ -109,12 +109,12 @@ int set_up_player(const PlayerRequest& o, PlayerSetup& setup) {
     std::string error;
     std::unique_ptr<ModuleSong> module = ModuleSong::load(module_path, settings, error);
     if (!module) {
-        std::fprintf(stderr, "velkorin: cannot play the module %s: %s\n", module_path.c_str(), error.c_str());
-        return EXIT_PLAYER_FAILURE;
+        say("cannot play the module %s: %s\n", module_path.c_str(), error.c_str());
+        return EXIT_FAILED;
     }
     if (o.verbose) {
         module->set_order_log([](unsigned order, unsigned row, int ms, std::uint64_t heard_ms) {
-            std::fprintf(stderr, "velkorin: player: order %u (row %u) at %d.%03d s, heard from %llu.%03llu s\n",
+            say("player: order %u (row %u) at %d.%03d s, heard from %llu.%03llu s\n",
                          order, row, ms / 1000, ms % 1000, static_cast<unsigned long long>(heard_ms / 1000),
                          static_cast<unsigned long long>(heard_ms % 1000));
         });
@@ -125,7 +125,7 @@ int set_up_player(const PlayerRequest& o, PlayerSetup& setup) {
         if (setup.device) {
             module->use_device(setup.device.get());
         } else {
-            std::fprintf(stderr, "velkorin: no sound device (%s): the show goes on silent\n", error.c_str());
+            say("no sound device (%s): the show goes on silent\n", error.c_str());
         }
     }
     setup.module = module.get();

@@ -3,14 +3,15 @@
 #include <cstring>
 
 #include "host/launch/launcher.h"
+#include "host/files/say.h"
 #include "host/launch/options.h"
 #include "system/standard_handles.h"
 
 int main(int argc, char** argv) {
     if (!sys::open_standard_handles()) {
-        std::fprintf(stderr, "velkorin: cannot open /dev/null for a closed standard descriptor: %s\n",
+        say("cannot open /dev/null for a closed standard descriptor: %s\n",
                      std::strerror(errno));
-        return EXIT_HOST_FAILURE;
+        return EXIT_FAILED;
     }
     LauncherOptions options;
     const int early = parse_options(argc, argv, options);
@@ -18,8 +19,8 @@ int main(int argc, char** argv) {
     const int code = run_launcher(options);
     // The intro's texts are its output: lost, they fail the run.
     if (const int error = sys::standard_output_error(); error != 0) {
-        std::fprintf(stderr, "velkorin: cannot write to standard output: %s\n", std::strerror(error));
-        return code != 0 ? code : EXIT_HOST_FAILURE;
+        say("cannot write to standard output: %s\n", std::strerror(error));
+        return code != 0 ? code : EXIT_FAILED;
     }
     return code;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/files/file_paths.h"
+#include "host/files/say.h"
 #include "host/record/own_group_spawn.h"
 #include "host/record/ffmpeg_sink.h"
 #include "host/screen/scanout.h"
@@ -138,12 +139,12 @@ public:
         pid_ = -1;
         ok_ = !failed_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
         if (failed_) {
-            std::fprintf(stderr, "velkorin: ffmpeg stopped taking frames for %s: %s\n", path_.c_str(),
+            say("ffmpeg stopped taking frames for %s: %s\n", path_.c_str(),
                          std::strerror(write_errno_));
         } else if (!ok_) {
-            std::fprintf(stderr, "velkorin: ffmpeg failed writing %s\n", path_.c_str());
+            say("ffmpeg failed writing %s\n", path_.c_str());
         } else if (!non_empty_file(path_)) {
-            std::fprintf(stderr, "velkorin: ffmpeg ended but made no file %s\n", path_.c_str());
+            say("ffmpeg ended but made no file %s\n", path_.c_str());
             ok_ = false;
         }
         return ok_;
@@ -154,10 +155,10 @@ public:
         if (video_format(path_) == VideoFormat::mp4) {
             // Without its index at the end an .mp4 does not play at all.
             std::remove(path_.c_str());
-            std::fprintf(stderr, "velkorin: removed %s: an unfinished .mp4 cannot be played\n", path_.c_str());
+            say("removed %s: an unfinished .mp4 cannot be played\n", path_.c_str());
             return;
         }
-        std::fprintf(stderr, "velkorin: %s is truncated: it holds at most the first %llu frames\n", path_.c_str(),
+        say("%s is truncated: it holds at most the first %llu frames\n", path_.c_str(),
                      static_cast<unsigned long long>(frames));
     }
 

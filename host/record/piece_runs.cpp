@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "host/files/say.h"
 #include "host/record/break_off.h"
 #include "host/files/file_paths.h"
 #include "host/record/own_group_spawn.h"
@@ -105,7 +106,7 @@ public:
             // The show ended before this piece (the recorder then sees any frames missing).
             if (r.frames_sent == 0) break;
             if (r.code < 0 || (r.code != 0 && r.code < 128)) {
-                std::fprintf(stderr, "velkorin: the piece of %s from frame %llu on could not be recorded\n",
+                say("the piece of %s from frame %llu on could not be recorded\n",
                              path_.c_str(), static_cast<unsigned long long>(run.range.first));
                 runs_ok = false;
                 break;
@@ -114,7 +115,7 @@ public:
             kept_ += r.frames_sent;
         }
         if (!joined.empty() && !join(joined)) {
-            std::fprintf(stderr, "velkorin: ffmpeg could not join the pieces of %s\n", path_.c_str());
+            say("ffmpeg could not join the pieces of %s\n", path_.c_str());
             kept_ = sent_;
             runs_ok = false;
         }

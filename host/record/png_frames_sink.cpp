@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/files/file_paths.h"
+#include "host/files/say.h"
 #include "host/record/wav_file.h"
 #include "host/screen/png_file.h"
 #include "platform/machine.h"
@@ -19,7 +20,7 @@ public:
 
     bool write_sound(const std::int16_t* samples, std::size_t frames) override {
         if (!wav_ || wav_->append(samples, frames)) return true;
-        std::fprintf(stderr, "velkorin: cannot write %s: %s\n", wav_->path().c_str(), std::strerror(errno));
+        say("cannot write %s: %s\n", wav_->path().c_str(), std::strerror(errno));
         return false;
     }
 
@@ -28,7 +29,7 @@ public:
         std::snprintf(name, sizeof name, "/%06llu.png", static_cast<unsigned long long>(count_));
         const std::string path = dir_ + name;
         if (!write_indexed_png(path, frame)) {
-            std::fprintf(stderr, "velkorin: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+            say("cannot write %s: %s\n", path.c_str(), std::strerror(errno));
             return false;
         }
         ++count_;
@@ -36,11 +37,11 @@ public:
     }
     bool close() override {
         if (!wav_ || wav_->close()) return true;
-        std::fprintf(stderr, "velkorin: cannot finish %s: %s\n", wav_->path().c_str(), std::strerror(errno));
+        say("cannot finish %s: %s\n", wav_->path().c_str(), std::strerror(errno));
         return false;
     }
     void discard(std::uint64_t) override {
-        std::fprintf(stderr, "velkorin: %s holds the first %llu frames only\n", where().c_str(),
+        say("%s holds the first %llu frames only\n", where().c_str(),
                      static_cast<unsigned long long>(count_));
     }
     std::string where() const override { return dir_ + "/"; }

@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cstdio>
 
+#include "host/files/say.h"
 #include "host/record/break_off.h"
 #include "host/screen/scanout.h"
+#include "platform/exit_codes.h"
 
 namespace {
 
@@ -127,17 +129,17 @@ int Recorder::finish() {
     const std::uint64_t kept = sink_.frames_in_file(frames_);
     const auto frames = static_cast<unsigned long long>(kept);
     if (failed_ || !closed || (signal == 0 && kept != frames_)) {
-        std::fprintf(stderr, "velkorin: recording to %s failed after %llu frames\n", sink_.where().c_str(), frames);
+        say("recording to %s failed after %llu frames\n", sink_.where().c_str(), frames);
         sink_.discard(kept);
-        return 1;
+        return EXIT_FAILED;
     }
     if (signal != 0) {
-        std::fprintf(stderr, "velkorin: recording broken off after %llu frames: %s is complete up to there\n",
+        say("recording broken off after %llu frames: %s is complete up to there\n",
                      frames, sink_.where().c_str());
-        return 128 + signal;
+        return exit_code_for_signal(signal);
     }
-    std::fprintf(stderr, "velkorin: recorded %llu frames (%s at %u fps) to %s in %.1f s, %.1fx real time\n", frames,
+    say("recorded %llu frames (%s at %u fps) to %s in %.1f s, %.1fx real time\n", frames,
                  clock_text(length_ns).c_str(), rate, sink_.where().c_str(), wall_s,
                  wall_s > 0 ? static_cast<double>(length_ns) / 1e9 / wall_s : 0.0);
-    return 0;
+    return EXIT_OK;
 }

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "host/window/window_frontend.h"
+#include "host/files/say.h"
 #include "host/screen/key_map.h"
 #include "host/screen/scanout.h"
 #include "host/window/sharp_scale.h"
@@ -467,10 +468,10 @@ private:
         const std::uint64_t t_ms = machine_.now_ns() / pc::NS_PER_MS;
         const std::string path = save_screenshot(machine_, screenshot_dir_, t_ms);
         if (path.empty()) {
-            std::fprintf(stderr, "velkorin: cannot write a screenshot in %s: %s\n", screenshot_dir_.c_str(),
+            say("cannot write a screenshot in %s: %s\n", screenshot_dir_.c_str(),
                          std::strerror(errno));
         } else {
-            std::fprintf(stderr, "velkorin: screenshot written to %s\n", path.c_str());
+            say("screenshot written to %s\n", path.c_str());
         }
     }
 

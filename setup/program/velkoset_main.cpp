@@ -4,13 +4,14 @@
 #include <cstring>
 
 #include "system/standard_handles.h"
+#include "platform/exit_codes.h"
 #include "setup/dialogue.h"
 
 int main(int argc, char** argv) {
     if (!sys::open_standard_handles()) {
         std::fprintf(stderr, "velkoset: cannot open /dev/null for a closed standard descriptor: %s\n",
                      std::strerror(errno));
-        return 1;
+        return EXIT_FAILED;
     }
     return velkoset_main(argc, argv, stdin, stdout, stderr);
 }
