@@ -86,6 +86,18 @@ TEST(Player, TakesVelkosetsChoices) {
     }
 }
 
+// With no configuration and no module beside it, the project's song comes
+// from the data folder beside the executable's folder, as built.
+TEST(Player, FindsTheProjectsSongInTheDataFolder) {
+    const std::string dir = make_temp_dir();
+    const ProgramResult r = velkorin({"--verbose", "--keys", "1000:esc"}, dir);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string folder = std::filesystem::path(VELKORIN).parent_path().string();
+    EXPECT_NE(r.err.find("velkorin: player: module " + folder + "/../data/morvtune.mod\n"), std::string::npos)
+        << r.err;
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Player, RefusesAModuleItCannotPlay) {
     const std::string dir = make_temp_dir();
     write_file(dir + "/noise.mod", std::string(5000, 'x'));
