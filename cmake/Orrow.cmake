@@ -3,8 +3,8 @@
 # links are the only ones its code may use. Its include path is the tree's
 # root, from which every project include is written, and whatever its DEPS
 # bring: a folder that does not link SDL2, libpng or libxmp cannot include
-# <SDL.h>. That the root's host/ headers stay out of intro/, setup/ and
-# platform/ is checked by scripts/check-layers.
+# <SDL.h>. That a folder includes only the folders it links (the root's
+# headers are all on every path) is checked by scripts/check-layers.
 function(orrow_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -13,11 +13,13 @@ function(orrow_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# orrow_test(<area> [LIBS <targets>...])
-# One GoogleTest program per tests/<area> folder, every .cpp file in it (in
-# the web build those of ORROW_NATIVE_ONLY_TESTS left out, run under node).
+# orrow_test(<area> [LIBS <targets>...] [PROGRAMS <executables>...])
+# One GoogleTest program per tests folder, every .cpp file in it (in the web
+# build those of ORROW_NATIVE_ONLY_TESTS left out, run under node). Each of
+# PROGRAMS is built first and its path given to the tests as <NAME>_PATH
+# (VELKORIN_PATH for velkorin): the tests that run the programs themselves.
 function(orrow_test area)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;PROGRAMS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(ORROW_NATIVE_ONLY_TESTS)
     list(REMOVE_ITEM sources ${ORROW_NATIVE_ONLY_TESTS})
@@ -31,6 +33,11 @@ function(orrow_test area)
   if(EMSCRIPTEN)
     orrow_node_program(test_${area})
   endif()
+  foreach(program ${ARG_PROGRAMS})
+    string(TOUPPER ${program} name)
+    target_compile_definitions(test_${area} PRIVATE ${name}_PATH="$<TARGET_FILE:${program}>")
+    add_dependencies(test_${area} ${program})
+  endforeach()
   # NO_PRETTY_VALUES: a test's name is its GoogleTest name, without the bytes
   # of its parameter behind it.
   gtest_discover_tests(test_${area} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES

@@ -10,8 +10,7 @@ namespace {
 
 // The refresh that t lies in.
 std::uint64_t refresh_index(std::uint64_t t_ns) {
-    std::uint64_t k = t_ns / NS_PER_SECOND * REFRESH_HZ +
-                      t_ns % NS_PER_SECOND * REFRESH_HZ / NS_PER_SECOND;
+    std::uint64_t k = periods_at(t_ns, REFRESH_HZ);
     while (refresh_start(k + 1) <= t_ns) ++k;
     while (refresh_start(k) > t_ns) --k;
     return k;
@@ -29,6 +28,12 @@ std::uint64_t next_retrace_edge(std::uint64_t t_ns) {
     return t_ns < retrace_end ? retrace_end : refresh_start(k + 1);
 }
 
+std::uint64_t steady_ns() {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
+
 std::uint64_t RealClock::now_ns() {
     const auto elapsed = std::chrono::steady_clock::now() - start_;
     return static_cast<std::uint64_t>(
@@ -42,7 +47,7 @@ void RealClock::idle_until(std::uint64_t t_ns) {
 
 void VirtualClock::on_heartbeat() {
     // Boundary k lies at k * 1e9 / fps; start from the one at or before now.
-    std::uint64_t k = now_ / NS_PER_SECOND * fps_ + now_ % NS_PER_SECOND * fps_ / NS_PER_SECOND;
+    std::uint64_t k = periods_at(now_, fps_);
     while (k * NS_PER_SECOND / fps_ <= now_) ++k;
     now_ = k * NS_PER_SECOND / fps_;
 }

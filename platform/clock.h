@@ -9,9 +9,20 @@
 namespace pc {
 
 constexpr std::uint64_t NS_PER_SECOND = 1'000'000'000;
+constexpr std::uint64_t NS_PER_MS = 1'000'000;
 constexpr std::uint32_t REFRESH_HZ = 70;                  // mode 13h and 03h vertical rate
 constexpr std::uint64_t RETRACE_NS = 500'000;             // retrace: first 0.5 ms of each refresh
 constexpr std::uint64_t SAFE_POINT_STEP_NS = 1'000;       // virtual time of any other safe point
+
+// ⌊t × hz / 1 s⌋, the periods of an hz clock begun by t (the one at 0
+// counted out): split into whole seconds so the product cannot overflow.
+constexpr std::uint64_t periods_at(std::uint64_t t_ns, std::uint64_t hz) {
+    return t_ns / NS_PER_SECOND * hz + t_ns % NS_PER_SECOND * hz / NS_PER_SECOND;
+}
+
+// The monotonic clock of the host, in nanoseconds from an arbitrary start:
+// for pacing against the wall, never for the machine's own time.
+std::uint64_t steady_ns();
 
 // Start of refresh k and whether t lies inside a vertical retrace.
 constexpr std::uint64_t refresh_start(std::uint64_t k) { return k * NS_PER_SECOND / REFRESH_HZ; }

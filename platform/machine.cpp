@@ -11,7 +11,6 @@ namespace pc {
 
 namespace {
 
-constexpr std::uint16_t IO_DELAY_PORT = 0x80;
 constexpr std::uint8_t OPEN_BUS = 0xFF;
 constexpr std::uint8_t STATUS_DISPLAY_ENABLE = 0x01;
 

@@ -70,7 +70,7 @@ void out8(std::uint16_t port, std::uint8_t value) {
 }
 void io_delay() {
     PC_IN_PLATFORM;
-    m->out8(0x80, 0);
+    m->out8(IO_DELAY_PORT, 0);
 }
 void intr(std::uint8_t n, Regs& regs) {
     PC_IN_PLATFORM;

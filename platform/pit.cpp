@@ -7,8 +7,7 @@
 namespace pc {
 
 std::uint64_t Pit::cycles_at(std::uint64_t ns) {
-    // Split into whole seconds so the product cannot overflow.
-    return ns / NS_PER_SECOND * PIT_INPUT_HZ + ns % NS_PER_SECOND * PIT_INPUT_HZ / NS_PER_SECOND;
+    return periods_at(ns, PIT_INPUT_HZ);
 }
 
 void Pit::write_control(std::uint8_t value) {

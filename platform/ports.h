@@ -24,6 +24,10 @@ constexpr std::uint8_t SCAN_PRINT_SCREEN = 0x37;  // after an E0 prefix
 constexpr std::uint8_t SCAN_EXTENDED = 0xE0;
 constexpr std::uint8_t SCAN_BREAK = 0x80;
 
+// The unused port a write to which gives a slow device time (the classic
+// I/O delay); nothing decodes it.
+constexpr std::uint16_t IO_DELAY_PORT = 0x80;
+
 // VGA: the DAC's read index, write index and data ports, the CRTC's index
 // and data ports, and input status 1 with its vertical-retrace bit.
 constexpr std::uint16_t DAC_READ_INDEX_PORT = 0x3C7;
@@ -31,6 +35,7 @@ constexpr std::uint16_t DAC_WRITE_INDEX_PORT = 0x3C8;
 constexpr std::uint16_t DAC_DATA_PORT = 0x3C9;
 constexpr std::uint16_t CRTC_INDEX_PORT = 0x3D4;
 constexpr std::uint16_t CRTC_DATA_PORT = 0x3D5;
+constexpr std::uint8_t CRTC_MAX_SCAN_LINE = 9;  // the register index: character height - 1, double scan
 constexpr std::uint16_t INPUT_STATUS_PORT = 0x3DA;
 constexpr std::uint8_t STATUS_VERTICAL_RETRACE = 0x08;
 

@@ -13,7 +13,6 @@ namespace pc {
 
 constexpr std::uint8_t MODE_TEXT_80X25 = 0x03;
 constexpr std::uint8_t MODE_GRAPHICS_320X200 = 0x13;
-constexpr std::uint8_t CRTC_MAX_SCAN_LINE = 9;
 // Text mode 03h: 80 × 25 cells of character and attribute at B800:0000.
 constexpr std::uint8_t TEXT_COLUMNS = 80;
 constexpr std::uint8_t TEXT_ROWS = 25;

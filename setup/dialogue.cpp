@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/exit_codes.h"
 #include "setup/answer.h"
 #include "setup/config_file.h"
+#include "system/standard_handles.h"
 
 SetupAnswers setup_answers;
 
@@ -66,11 +68,10 @@ struct Console {
 // Writes text and waits until it is out. False, with the reason kept, when
 // the console cannot take it.
 bool show(Console& console, std::string_view text) {
-    errno = 0;
-    std::fwrite(text.data(), 1, text.size(), console.out);
-    if (std::fflush(console.out) == 0 && std::ferror(console.out) == 0) return true;
+    const int error = sys::write_checked(console.out, text);
+    if (error == 0) return true;
     console.end = DialogueEnd::unwritable;
-    console.error = errno != 0 ? errno : EIO;
+    console.error = error;
     return false;
 }
 
@@ -166,22 +167,22 @@ int velkoset_main(int argc, const char* const argv[], std::FILE* console_in, std
     };
     const bool help = is("--help", "-h");
     if (help || is("--version", "-V")) {
-        if (show(console, help ? USAGE : "velkoset 1.0b\n")) return 0;
+        if (show(console, help ? USAGE : "velkoset 1.0b\n")) return EXIT_OK;
         std::fprintf(console_err, "velkoset: cannot write to standard output: %s\n", std::strerror(console.error));
-        return 1;
+        return EXIT_FAILED;
     }
     if (argc > 1) {
         std::fprintf(console_err, "velkoset: unknown argument '%s' (try --help)\n", argv[1]);
-        return 2;
+        return EXIT_USAGE;
     }
 
     if (!config_open()) {
         std::fputs("Cannot open input file.\n", console_err);
-        return 1;
+        return EXIT_FAILED;
     }
     config_write(HEADER);
     setup_answers = SetupAnswers{};
-    if (run_dialogue(console)) return config_commit(console_err) ? 0 : 1;
+    if (run_dialogue(console)) return config_commit(console_err) ? EXIT_OK : EXIT_FAILED;
     config_abandon();
     switch (console.end) {
     case DialogueEnd::unreadable:
@@ -194,5 +195,5 @@ int velkoset_main(int argc, const char* const argv[], std::FILE* console_in, std
         break;
     default: std::fprintf(console_err, "velkoset: end of input; %s not written.\n", CONFIG_NAME); break;
     }
-    return 1;
+    return EXIT_FAILED;
 }

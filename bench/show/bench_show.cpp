@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "host/module_song.h"
-#include "host/resident_player.h"
-#include "host/song.h"
+#include "host/player/module_song.h"
+#include "host/player/resident_player.h"
+#include "host/player/song.h"
 #include "intro/raster/light_map.h"
 #include "intro/show/show.h"
 #include "platform/machine.h"
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     }
     std::printf("same run, the plain reference light-map walk: %.0f M px/s (before the show)\n",
                 reference_lightmap_px_per_s() / 1e6);
-    TimingSong timing(4800);
+    TimingSong timing(SHOW_ORDER_MS);
     run_show("timing-only song", timing);
     std::printf("same run, the plain reference light-map walk: %.0f M px/s (after the show)\n",
                 reference_lightmap_px_per_s() / 1e6);

@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "host/cell_encoder.h"
-#include "host/resident_player.h"
-#include "host/scanout.h"
-#include "host/song.h"
+#include "host/terminal/cell_encoder.h"
+#include "host/player/resident_player.h"
+#include "host/screen/scanout.h"
+#include "host/player/song.h"
 #include "intro/show/show.h"
 #include "platform/machine.h"
 
@@ -47,7 +47,7 @@ int main() {
     auto machine = std::make_unique<pc::Machine>(clock);
     pc::boot(*machine);
     pc::attach(machine.get());
-    TimingSong song(4'800);
+    TimingSong song(SHOW_ORDER_MS);
     ResidentPlayer player(*machine, song);
     player.make_resident();
 

@@ -2,24 +2,25 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/launcher.h"
-#include "host/options.h"
-#include "platform/standard_handles.h"
+#include "host/launch/launcher.h"
+#include "host/files/say.h"
+#include "host/launch/options.h"
+#include "system/standard_handles.h"
 
 int main(int argc, char** argv) {
-    if (!pc::open_standard_handles()) {
-        std::fprintf(stderr, "velkorin: cannot open /dev/null for a closed standard descriptor: %s\n",
+    if (!sys::open_standard_handles()) {
+        say("cannot open /dev/null for a closed standard descriptor: %s\n",
                      std::strerror(errno));
-        return EXIT_HOST_FAILURE;
+        return EXIT_FAILED;
     }
     LauncherOptions options;
     const int early = parse_options(argc, argv, options);
     if (early >= 0) return early;
     const int code = run_launcher(options);
     // The intro's texts are its output: lost, they fail the run.
-    if (const int error = pc::standard_output_error(); error != 0) {
-        std::fprintf(stderr, "velkorin: cannot write to standard output: %s\n", std::strerror(error));
-        return code != 0 ? code : EXIT_HOST_FAILURE;
+    if (const int error = sys::standard_output_error(); error != 0) {
+        say("cannot write to standard output: %s\n", std::strerror(error));
+        return code != 0 ? code : EXIT_FAILED;
     }
     return code;
 }

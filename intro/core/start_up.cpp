@@ -9,6 +9,7 @@
 #include "intro/player/player.h"
 #include "intro/raster/light_map.h"
 #include "platform/dos_calls.h"
+#include "platform/exit_codes.h"
 #include "platform/pc.h"
 #include "platform/ports.h"
 

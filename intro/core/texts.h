@@ -3,9 +3,6 @@
 #pragma once
 #include <cstdint>
 
-constexpr std::uint8_t EXIT_OK = 0;
-constexpr std::uint8_t EXIT_NO_PLAYER = 19;
-
 inline constexpr char banner_text[] =
     "Orrowind intro by Quorvane version 1.31b, Final GUS/SB Version.\n\r\n\r$";
 inline constexpr char progress_text[] = " - Initialising Vector engine\n\r$";

@@ -3,6 +3,7 @@
 #include "intro/crash/crash.h"
 #include "intro/display/present.h"
 #include "platform/dos_calls.h"
+#include "platform/exit_codes.h"
 #include "platform/pc.h"
 #include "platform/ports.h"
 
@@ -11,7 +12,6 @@ namespace {
 constexpr std::uint8_t REPORT_COLOUR = 7;  // the DAC entry of the light grey attribute
 constexpr std::uint8_t PULSE_MASK = 0x7F;
 constexpr std::uint8_t PULSE_HALF = 64;
-constexpr std::uint8_t EXIT_AFTER_TERMINATE = 0;
 // Offsets of the saved words from the frame pointer F, as the handler laid them out.
 constexpr int SAVED_IP = 2, SAVED_CS = 4;
 constexpr int SAVED_EAX = -4, SAVED_ECX = -8, SAVED_EDX = -12, SAVED_EBX = -16, SAVED_ESP = -20,
@@ -107,5 +107,5 @@ void finish_crash_report() {
     }
     if (crash_state.crash_exit_hook) crash_state.crash_exit_hook();
     restore_fault_vectors();
-    dos::exit_program(EXIT_AFTER_TERMINATE);
+    dos::exit_program(EXIT_OK);
 }

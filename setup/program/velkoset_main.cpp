@@ -3,14 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/standard_handles.h"
+#include "system/standard_handles.h"
+#include "platform/exit_codes.h"
 #include "setup/dialogue.h"
 
 int main(int argc, char** argv) {
-    if (!pc::open_standard_handles()) {
+    if (!sys::open_standard_handles()) {
         std::fprintf(stderr, "velkoset: cannot open /dev/null for a closed standard descriptor: %s\n",
                      std::strerror(errno));
-        return 1;
+        return EXIT_FAILED;
     }
     return velkoset_main(argc, argv, stdin, stdout, stderr);
 }

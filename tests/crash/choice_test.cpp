@@ -87,7 +87,7 @@ TEST_F(Choice, AFaultBeforeTheTimerServiceLeavesTheTimeOfDayRunning) {
 TEST_F(Choice, PrintScreenBringsUpCode05AndAnotherDuringItIsNotNested) {
     set_video_mode(0x13);
     const auto print_screen = [this](std::uint64_t t_ms) {
-        m.schedule(t_ms * NS_PER_MS, [this] {
+        m.schedule(t_ms * pc::NS_PER_MS, [this] {
             for (const int c : {0xE0, 0x2A, 0xE0, 0x37, 0xE0, 0xB7, 0xE0, 0xAA}) m.keyboard.receive(static_cast<std::uint8_t>(c));
         });
     };

@@ -17,7 +17,6 @@
 #include "tests/support/guest_machine.h"
 #include "tests/support/intro_state.h"
 
-constexpr std::uint64_t NS_PER_MS = 1'000'000;
 constexpr std::uint8_t SCAN_C = 0x2E, SCAN_T = 0x14, SCAN_SPACE = 0x39, SCAN_ENTER = 0x1C, SCAN_LEFT_SHIFT = 0x2A;
 
 // What one report showed: its 13 lines as the text screen held them while it
@@ -40,11 +39,11 @@ struct CrashFixture : ::testing::Test {
         install_fault_handlers();
     }
 
-    std::uint64_t now_ms() { return g.clock.now_ns() / NS_PER_MS; }
+    std::uint64_t now_ms() { return g.clock.now_ns() / pc::NS_PER_MS; }
 
     // Keys (make codes; their breaks follow) at t ms.
     void keys_at(std::uint64_t t_ms, std::vector<std::uint8_t> makes) {
-        m.schedule(t_ms * NS_PER_MS, [this, makes] {
+        m.schedule(t_ms * pc::NS_PER_MS, [this, makes] {
             for (std::uint8_t c : makes) m.keyboard.receive(c);
             for (auto it = makes.rbegin(); it != makes.rend(); ++it)
                 m.keyboard.receive(static_cast<std::uint8_t>(*it | pc::SCAN_BREAK));
@@ -52,7 +51,7 @@ struct CrashFixture : ::testing::Test {
     }
     // Keeps the text screen's first 13 rows at t ms.
     void look_at(std::uint64_t t_ms) {
-        m.schedule(t_ms * NS_PER_MS, [this] {
+        m.schedule(t_ms * pc::NS_PER_MS, [this] {
             ShownReport report;
             for (unsigned row = 0; row < report.lines.size(); ++row)
                 for (unsigned column = 0; column < 39; ++column)

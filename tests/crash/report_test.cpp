@@ -138,7 +138,7 @@ TEST_F(CrashFixture, TheColourPulsesOneStepARefreshAndGoesOnInTheNextReport) {
     };
     const std::uint64_t first = sample_refreshes(140);
     // The key comes in the refresh after the last sample.
-    keys_at((pc::refresh_start(first + 140) + 4 * pc::RETRACE_NS) / NS_PER_MS, {SCAN_C});
+    keys_at((pc::refresh_start(first + 140) + 4 * pc::RETRACE_NS) / pc::NS_PER_MS, {SCAN_C});
     ASSERT_FALSE(event(5));
     std::vector<int> expected;
     for (int v = 2; v <= 62; v += 2) expected.push_back(v);
@@ -156,7 +156,7 @@ TEST_F(CrashFixture, TheColourPulsesOneStepARefreshAndGoesOnInTheNextReport) {
     const std::uint8_t phase = crash_state.pulse_phase;
     greens.clear();
     const std::uint64_t next = sample_refreshes(4);
-    keys_at((pc::refresh_start(next + 4) + 4 * pc::RETRACE_NS) / NS_PER_MS, {SCAN_C});
+    keys_at((pc::refresh_start(next + 4) + 4 * pc::RETRACE_NS) / pc::NS_PER_MS, {SCAN_C});
     ASSERT_FALSE(event(3));
     // The samples begin a refresh or two into the report.
     const auto green_of = [](int p) {

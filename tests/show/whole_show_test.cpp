@@ -2,8 +2,8 @@
 // is taken from the heap from the first frame step to the end.
 #include <gtest/gtest.h>
 
-#include "host/resident_player.h"
-#include "host/song.h"
+#include "host/player/resident_player.h"
+#include "host/player/song.h"
 #include "intro/show/show.h"
 #include "platform/machine.h"
 #include "tests/support/counted_new.h"

@@ -1,0 +1,24 @@
+// Scripted keys: "T:KEY,T:KEY,…", each KEY pressed at T ms after the machine
+// started and released 80 ms later, as PC set-1 scan codes.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/screen/key_map.h"
+
+struct ScanSequence {
+    std::vector<std::uint8_t> make;
+    std::vector<std::uint8_t> release;
+};
+
+struct ScriptedKey {
+    std::uint64_t t_ms;
+    ScanSequence codes;
+};
+
+// KEY: a key of the PC keyboard by name (see key_by_name), any case.
+std::optional<ScanSequence> scan_codes_for(const std::string& key);
+// Returns an error message, or an empty string when the whole script parsed.
+std::string parse_key_script(const std::string& script, std::vector<ScriptedKey>& keys);

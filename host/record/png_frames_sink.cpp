@@ -1,0 +1,68 @@
+#include "host/record/png_frames_sink.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "host/files/file_paths.h"
+#include "host/files/say.h"
+#include "host/record/wav_file.h"
+#include "host/screen/png_file.h"
+#include "platform/machine.h"
+
+namespace {
+
+class PngSink final : public FrameSink {
+public:
+    PngSink(std::string dir, std::unique_ptr<WavFile> wav) : dir_(std::move(dir)), wav_(std::move(wav)) {}
+
+    std::uint32_t frame_rate() const override { return pc::REFRESH_HZ; }
+
+    bool write_sound(const std::int16_t* samples, std::size_t frames) override {
+        if (!wav_ || wav_->append(samples, frames)) return true;
+        say("cannot write %s: %s\n", wav_->path().c_str(), std::strerror(errno));
+        return false;
+    }
+
+    bool write_frame(const IndexedImage& frame) override {
+        char name[32];
+        std::snprintf(name, sizeof name, "/%06llu.png", static_cast<unsigned long long>(count_));
+        const std::string path = dir_ + name;
+        if (!write_indexed_png(path, frame)) {
+            say("cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+            return false;
+        }
+        ++count_;
+        return true;
+    }
+    bool close() override {
+        if (!wav_ || wav_->close()) return true;
+        say("cannot finish %s: %s\n", wav_->path().c_str(), std::strerror(errno));
+        return false;
+    }
+    void discard(std::uint64_t) override {
+        say("%s holds the first %llu frames only\n", where().c_str(),
+                     static_cast<unsigned long long>(count_));
+    }
+    std::string where() const override { return dir_ + "/"; }
+
+private:
+    std::string dir_;
+    std::unique_ptr<WavFile> wav_;
+    std::uint64_t count_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<FrameSink> open_png_sink(const std::string& dir, const SoundFormat& sound, std::string& error) {
+    if (!make_output_folder(dir, error)) return nullptr;
+    std::unique_ptr<WavFile> wav;
+    if (sound.channels != 0) {
+        wav = WavFile::create(dir + "/audio.wav", sound.rate, sound.channels);
+        if (!wav) {
+            error = std::string("cannot write ") + dir + "/audio.wav: " + std::strerror(errno);
+            return nullptr;
+        }
+    }
+    return std::make_unique<PngSink>(dir, std::move(wav));
+}

@@ -1,0 +1,70 @@
+// Recording: what the monitor shows and what the player plays, in virtual
+// time. The monitor is sampled at each 70 Hz refresh boundary (a scheduled
+// machine event, so blocking fades that never reach the main loop are
+// sampled too) as 640 × 400 indexed frames (graphics doubled, text at its
+// 8 × 16 cells); a form with fewer frames a second takes the refresh on the
+// screen at each of its frame times. The sound is the song's own stream,
+// laid sample for sample against the video's time. Both go to a sink:
+// ffmpeg on pipes for .mkv, .mp4 and .gif, or numbered PNG files and a WAV
+// (frame_sink.h).
+// After the program has ended the final screen is held a little longer so
+// the end screen can be read.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "host/record/frame_sink.h"
+#include "host/screen/indexed_image.h"
+#include "host/record/sound_track.h"
+#include "platform/machine.h"
+
+constexpr std::uint64_t END_SCREEN_HOLD_REFRESHES = 3 * pc::REFRESH_HZ;
+
+// The refreshes, counted from the recording's first, whose frames and sound
+// this run sends to its sink; the others are counted but not made.
+struct RecordRange {
+    std::uint64_t first = 0;
+    std::uint64_t end = UINT64_MAX;
+    bool stop_at_end = false;  // end the program there: the rest is another run's
+};
+
+class Recorder {
+public:
+    // expected_ns: how long the show should last, for the progress bar.
+    // sound: the song whose samples are recorded, or null for none.
+    Recorder(pc::Machine& machine, FrameSink& sink, std::uint64_t expected_ns, ModuleSong* sound);
+    ~Recorder();
+    // Schedules the sampling from the first refresh at or after from_ns on.
+    void start(std::uint64_t from_ns = 0);
+    // After the program's end: holds the last screen, closes the sink and
+    // prints the summary line. Returns 0, or the exit code of a failed or
+    // broken-off recording.
+    int finish();
+    std::uint64_t frames() const { return frames_; }
+    // Frames sent to the sink.
+    std::uint64_t frames_sent() const { return sent_; }
+    void limit(const RecordRange& range) { range_ = range; }
+
+private:
+    void sample();
+    bool write(std::uint64_t refresh);
+    void show_progress(bool force);
+
+    pc::Machine& machine_;
+    FrameSink& sink_;
+    std::uint64_t expected_ns_;
+    std::unique_ptr<SoundTrack> sound_;
+    std::uint64_t refresh_ = 0;
+    std::uint64_t first_refresh_ = 0;
+    std::uint64_t frames_ = 0;  // frames of the file
+    std::uint64_t sent_ = 0;
+    RecordRange range_;
+    bool range_done_ = false;
+    std::uint64_t sound_frames_ = 0;
+    bool failed_ = false;
+    bool progress_bar_ = false;
+    std::uint64_t wall_start_ns_ = 0;
+    std::uint64_t last_progress_ns_ = 0;
+    IndexedImage frame_;
+};

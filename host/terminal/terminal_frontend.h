@@ -1,0 +1,27 @@
+// The terminal front-end: the screen drawn in the terminal the program runs
+// in (over SSH as well), through the cell encoder, at most fps frames a
+// second and no faster than the terminal takes them; keys typed there go to
+// the keyboard controller as set-1 scan codes, each released a moment after
+// its press since a terminal reports no releases.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "host/terminal/cell_encoder.h"
+#include "host/screen/frontend.h"
+
+struct TerminalSettings {
+    ColourForm colours = ColourForm::TRUE_COLOUR;
+    std::uint32_t fps = 30;
+};
+
+// Whether standard input and output are both a terminal.
+bool terminal_attached();
+// The colours a terminal announces: 24-bit when $COLORTERM says truecolor
+// or 24bit, else xterm's 256.
+ColourForm announced_colour_form();
+
+// Null, with the reason in error, when there is no terminal to draw in.
+std::unique_ptr<Frontend> make_terminal_frontend(pc::Machine& machine, const TerminalSettings& settings,
+                                                 std::string& error);

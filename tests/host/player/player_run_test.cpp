@@ -1,0 +1,201 @@
+// The built velkorin with a module: what ORROW.CFG and the options choose, what
+// the player refuses before the intro starts, and seeking by playing the song.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/mod_builder.h"
+#include "tests/support/png_file.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+const std::string VELKORIN = VELKORIN_PATH;
+const std::string VELKOSET = VELKOSET_PATH;
+
+ProgramResult velkorin(std::vector<std::string> args, const std::string& cwd) {
+    args.insert(args.begin(), {VELKORIN, "--display", "none", "--virtual-time"});
+    return run_program(args, "", cwd);
+}
+
+void write_file(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Orders 0–2 of one pattern each: 4,800 ms an order.
+void write_module(const std::string& path, int orders = 3) {
+    ModBuilder mod;
+    for (int i = 0; i < orders; ++i) mod.orders.push_back(static_cast<std::uint8_t>(mod.add_pattern()));
+    mod.write(path);
+}
+
+struct BadConfig {
+    const char* name;
+    const char* text;
+    const char* message;
+};
+
+class RefusedConfig : public ::testing::TestWithParam<BadConfig> {};
+
+// Nothing of the intro runs: not even its banner is printed.
+TEST_P(RefusedConfig, EndsWithCodeOneBeforeTheBanner) {
+    const std::string dir = make_temp_dir();
+    write_module(dir + "/morvtune.mod");
+    write_file(dir + "/ORROW.CFG", GetParam().text);
+    const ProgramResult r = velkorin({}, dir);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Player, RefusedConfig,
+    ::testing::Values(
+        BadConfig{"OtherProgram", "/d:gus\r\n\r\nmorvtune.mod  /sh:other.exe\r\n",
+                  "ORROW.CFG:3: the program \"other.exe\" is not velkorin.dat"},
+        BadConfig{"RateTooLow", "/d:gus\n/f:3999\nmorvtune.mod /sh:velkorin.dat\n", "ORROW.CFG:2:"},
+        BadConfig{"VolumeNotANumber", "/v:loud\nmorvtune.mod /sh:velkorin.dat\n", "ORROW.CFG:1:"},
+        BadConfig{"TwoModules", "a.mod /sh:velkorin.dat\nb.mod /sh:velkorin.dat\n", "ORROW.CFG:2:"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// velkoset's menu choices as the player takes them, module found beside the file.
+TEST(Player, TakesVelkosetsChoices) {
+    struct Case {
+        const char* answers;
+        const char* settings;
+    };
+    for (const Case& c : {Case{"3\n220\n5\n1\n", "velkorin: player: mono at 22050 Hz, volume 127 of 127 (libxmp 100)"},
+                          Case{"4\n1\n", "velkorin: player: silence at 48000 Hz"},
+                          Case{"1\n240\n7\n", "velkorin: player: stereo at 48000 Hz"}}) {
+        const std::string dir = make_temp_dir();
+        ASSERT_EQ(run_program({VELKOSET}, c.answers, dir).exit_code, 0) << c.answers;
+        write_module(dir + "/morvtune.mod");
+        const ProgramResult r = velkorin({"--verbose", "--keys", "1000:esc"}, dir);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_NE(r.err.find(c.settings), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("velkorin: player: module morvtune.mod\n"), std::string::npos) << r.err;
+        std::filesystem::remove_all(dir);
+    }
+}
+
+// With no configuration and no module beside it, the project's song comes
+// from the data folder beside the executable's folder, as built.
+TEST(Player, FindsTheProjectsSongInTheDataFolder) {
+    const std::string dir = make_temp_dir();
+    const ProgramResult r = velkorin({"--verbose", "--keys", "1000:esc"}, dir);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string folder = std::filesystem::path(VELKORIN).parent_path().string();
+    EXPECT_NE(r.err.find("velkorin: player: module " + folder + "/../data/morvtune.mod\n"), std::string::npos)
+        << r.err;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Player, RefusesAModuleItCannotPlay) {
+    const std::string dir = make_temp_dir();
+    write_file(dir + "/noise.mod", std::string(5000, 'x'));
+    for (const std::string& name : {dir + "/missing.mod", dir + "/noise.mod"}) {
+        const ProgramResult r = velkorin({"--module", name}, dir);
+        EXPECT_EQ(r.exit_code, 1) << name;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("velkorin: cannot play the module " + name + ": ", 0), 0u) << r.err;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// Each order change at libxmp's time (its clock starts again when the song
+// loops back to order 0) and where the stream is heard from, which does not.
+TEST(Player, VerboseLogsEachOrderChange) {
+    const std::string dir = make_temp_dir();
+    write_module(dir + "/m.mod");
+    const ProgramResult r = velkorin({"--module", dir + "/m.mod", "--verbose", "--keys", "16000:esc"}, dir);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::vector<unsigned> orders;
+    std::vector<long> libxmp_ms, heard_ms;
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);) {
+        unsigned order = 0, row = 0, s = 0, m = 0, hs = 0, hm = 0;
+        if (std::sscanf(line.c_str(), "velkorin: player: order %u (row %u) at %u.%u s, heard from %u.%u s", &order,
+                        &row, &s, &m, &hs, &hm) == 6) {
+            orders.push_back(order);
+            libxmp_ms.push_back(s * 1000L + m);
+            heard_ms.push_back(hs * 1000L + hm);
+            EXPECT_EQ(row, 0u) << line;
+        }
+    }
+    ASSERT_EQ(orders, (std::vector<unsigned>{0, 1, 2, 0})) << r.err;
+    EXPECT_EQ(libxmp_ms[2] - libxmp_ms[1], 4800) << r.err;
+    EXPECT_LT(libxmp_ms[3], libxmp_ms[1]) << r.err;
+    // Whole patterns of 64 rows at 75 ms a row: 4,800 ms each, from the first tick on.
+    EXPECT_EQ(heard_ms, (std::vector<long>{0, 4800, 9600, 14400})) << r.err;
+    std::filesystem::remove_all(dir);
+}
+
+// Lit pixels inside the letterbox's view (rows 16–183).
+long lit_in_view(const IndexedPng& png) {
+    return std::count_if(png.pixels.begin() + 16 * 320, png.pixels.begin() + 184 * 320,
+                         [](std::uint8_t p) { return p != 0; });
+}
+
+// From order 20 the frames are those of the whole show at the same song
+// position: 96 s of song (20 orders) later on the machine's count. On the
+// timing-only song and on a module of 24 orders.
+TEST(Player, SeekingShowsWhatTheWholeShowShows) {
+    const std::string dir = make_temp_dir();
+    write_module(dir + "/m.mod", 24);
+    for (const std::vector<std::string>& song :
+         {std::vector<std::string>{"--order-ms", "4800"}, std::vector<std::string>{"--module", dir + "/m.mod"}}) {
+        std::filesystem::remove_all(dir + "/seek");
+        std::filesystem::remove_all(dir + "/whole");
+        std::filesystem::create_directory(dir + "/seek");
+        std::filesystem::create_directory(dir + "/whole");
+        std::vector<std::string> seek_args = song, whole_args = song;
+        seek_args.insert(seek_args.end(), {"--start-order", "20", "--screenshot", "9000", "--screenshot-dir",
+                                           dir + "/seek", "--keys", "9100:esc"});
+        whole_args.insert(whole_args.end(),
+                          {"--screenshot", "105000", "--screenshot-dir", dir + "/whole", "--keys", "105100:esc"});
+        const ProgramResult seek = velkorin(seek_args, dir);
+        ASSERT_EQ(seek.exit_code, 0) << seek.err;
+        const ProgramResult whole = velkorin(whole_args, dir);
+        ASSERT_EQ(whole.exit_code, 0) << whole.err;
+        const IndexedPng a = read_indexed_png(dir + "/seek/frame-9000.png");
+        ASSERT_EQ(a.pixels.size(), 64000u) << song[0];
+        EXPECT_GT(lit_in_view(a), 2000) << song[0] << ": the centre-piece is missing";
+        EXPECT_TRUE(read_whole_file(dir + "/seek/frame-9000.png") == read_whole_file(dir + "/whole/frame-105000.png"))
+            << song[0];
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// In real time the window's sound goes to the audio device: SDL's disk driver
+// writes what the device was given, the module's own samples.
+TEST(Player, PlaysTheModuleToTheAudioDevice) {
+    const std::string dir = make_temp_dir();
+    write_module(dir + "/m.mod");
+    const std::string wave = dir + "/heard.raw";
+    const ProgramResult r = run_program({"/usr/bin/env", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + wave,
+                                         VELKORIN, "--display", "none", "--module", dir + "/m.mod", "--keys",
+                                         "1500:esc"},
+                                        "", dir);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string heard = read_whole_file(wave);
+    // At least the second after the start, as 48 kHz stereo 16-bit frames.
+    ASSERT_GT(heard.size(), 48'000u * 4) << r.err;
+    long loud = 0;
+    for (std::size_t i = 0; i + 1 < heard.size(); i += 2) {
+        const int sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(heard[i]) |
+                                                     static_cast<std::uint8_t>(heard[i + 1]) << 8);
+        if (std::abs(sample) > 1000) ++loud;
+    }
+    EXPECT_GT(loud, 10'000) << "the device was given silence";
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

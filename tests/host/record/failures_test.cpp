@@ -1,0 +1,236 @@
+// Recordings and screenshots that go wrong: names ffmpeg would not take as
+// files, an ffmpeg that makes nothing, signals in the middle, a full disk,
+// and the folder rule; nothing lies, nothing is left half-written.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tests/host/record/media.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+const std::string VELKORIN = VELKORIN_PATH;
+
+ProgramResult velkorin(std::vector<std::string> args, const std::string& cwd = "") {
+    args.insert(args.begin(), {VELKORIN, "--order-ms", "4800"});
+    return run_program(args, "", cwd);
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class Failing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!have_program("/usr/bin/ffmpeg") || !have_program("/usr/bin/ffprobe")) GTEST_SKIP() << "no ffmpeg";
+        dir = make_temp_dir();
+    }
+    void TearDown() override {
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+    std::string dir;
+};
+
+TEST_F(Failing, NamesAreFilesOrRefused) {
+    // A protocol-looking name is refused before anything runs.
+    const ProgramResult pipe = velkorin({"--record", "pipe:2.mkv"}, dir);
+    EXPECT_EQ(pipe.exit_code, 2);
+    EXPECT_TRUE(has(pipe.err, "--record") && has(pipe.err, "protocol")) << pipe.err;
+    EXPECT_TRUE(pipe.out.empty());
+    // Names ffmpeg would read as options, and endings in capitals, are plain files.
+    for (const std::string name : {"-y.mkv", "./pipe:2.mkv", "SHOW.MKV"}) {
+        const ProgramResult r = velkorin({"--start-order", "37", "--keys", "200:esc", "--record", name}, dir);
+        ASSERT_EQ(r.exit_code, 0) << name << ": " << r.err;
+        const VideoInfo info = probe_video(dir + "/" + name);
+        EXPECT_EQ(info.codec, "ffv1") << name;
+        EXPECT_TRUE(has(r.err, std::string("recorded ") + std::to_string(info.frames) + " frames")) << r.err;
+    }
+}
+
+TEST_F(Failing, AnFfmpegThatMakesNoFileFailsTheRecording) {
+    fs::create_directory(dir + "/bin");
+    std::ofstream(dir + "/bin/ffmpeg") << "#!/bin/sh\ncat >/dev/null\nexit 0\n";
+    fs::permissions(dir + "/bin/ffmpeg", fs::perms::owner_all);
+    const ProgramResult r = run_program({"/usr/bin/env", std::string("PATH=") + dir + "/bin:/usr/bin:/bin", VELKORIN, "--order-ms",
+                                         "4800", "--start-order", "37", "--keys", "200:esc", "--record",
+                                         dir + "/x.mkv"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(has(r.err, "made no file")) << r.err;
+    EXPECT_FALSE(has(r.err, "recorded ")) << r.err;
+}
+
+TEST_F(Failing, APieceThatFailsLeavesTheFileOfThePiecesBefore) {
+    // An ffmpeg that takes nothing for the third piece.
+    fs::create_directory(dir + "/bin");
+    std::ofstream(dir + "/bin/ffmpeg") << "#!/bin/sh\nfor a; do last=$a; done\ncase $last in *.piece2.mkv) exit 1;; esac\n"
+                                          "exec /usr/bin/ffmpeg \"$@\"\n";
+    fs::permissions(dir + "/bin/ffmpeg", fs::perms::owner_all);
+    const ProgramResult r = run_program({"/usr/bin/env", std::string("PATH=") + dir + "/bin:/usr/bin:/bin", VELKORIN,
+                                         "--order-ms", "4800", "--keys", "3000:esc", "--record-piece", "1",
+                                         "--record", dir + "/x.mkv"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(has(r.err, "from frame 140 on could not be recorded")) << r.err;
+    EXPECT_TRUE(has(r.err, "failed after 140 frames") && has(r.err, "holds at most the first 140 frames")) << r.err;
+    EXPECT_FALSE(has(r.err, "recorded ")) << r.err;
+    EXPECT_EQ(probe_video(dir + "/x.mkv").frames, 140);
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        EXPECT_TRUE(entry.path().filename() == "x.mkv" || entry.path().filename() == "bin") << entry.path();
+    }
+}
+
+struct BreakOff {
+    const char* name;
+    int signal;
+    bool to_group;  // as a terminal sends it: to velkorin's whole process group
+    const char* ending;
+    friend std::ostream& operator<<(std::ostream& out, const BreakOff& b) { return out << b.name; }
+};
+
+class BrokenOff : public Failing, public ::testing::WithParamInterface<BreakOff> {};
+
+TEST_P(BrokenOff, LeavesAPlayableFileOfTheFramesSaid) {
+    const BreakOff b = GetParam();
+    const std::string file = dir + "/x" + b.ending, err = dir + "/err";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        setpgid(0, 0);
+        freopen(err.c_str(), "w", stderr);
+        freopen("/dev/null", "w", stdout);
+        execl(VELKORIN.c_str(), VELKORIN.c_str(), "--order-ms", "4800", "--record", file.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    setpgid(pid, pid);
+    // Once ffmpeg has written part of the show, break it off.
+    const auto size = [&file] {
+        std::error_code error;
+        const std::uintmax_t bytes = fs::file_size(file, error);
+        return error ? 0 : bytes;
+    };
+    for (int i = 0; i < 6000 && size() < 200'000; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(b.to_group ? -pid : pid, b.signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + b.signal);
+    const std::string said = read_whole_file(err);
+    const std::string mark = "recording broken off after ";
+    ASSERT_TRUE(has(said, mark) && has(said, file + " is complete up to there")) << said;
+    const long frames = std::atol(said.c_str() + said.find(mark) + mark.size());
+    EXPECT_GT(frames, 0);
+    EXPECT_EQ(probe_video(file).frames, frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, BrokenOff,
+                         ::testing::Values(BreakOff{"TermToTheGroupMp4", SIGTERM, true, ".mp4"},
+                                           BreakOff{"IntMkv", SIGINT, false, ".mkv"},
+                                           BreakOff{"TermToTheGroupMkv", SIGTERM, true, ".mkv"},
+                                           BreakOff{"HupMp4", SIGHUP, false, ".mp4"}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A 5 MB disk of its own (root only, as mounting needs it).
+class FullDisk : public Failing {
+protected:
+    void SetUp() override {
+        Failing::SetUp();
+        if (dir.empty()) return;
+        disk = dir + "/disk";
+        fs::create_directory(disk);
+        if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=5m") != 0) {
+            disk.clear();
+            GTEST_SKIP() << "cannot mount a tmpfs here";
+        }
+    }
+    void TearDown() override {
+        if (!disk.empty()) umount(disk.c_str());
+        Failing::TearDown();
+    }
+    // No file is left empty or under its temporary name.
+    static ::testing::AssertionResult all_whole(const std::string& folder, std::size_t& files) {
+        files = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string name = entry.path().string();
+            if (entry.file_size() == 0 || (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0))
+                return ::testing::AssertionFailure() << name << " is half-written";
+            ++files;
+        }
+        return ::testing::AssertionSuccess();
+    }
+    std::string disk;
+};
+
+TEST_F(FullDisk, RecordingsFailSayingWhatIsLeft) {
+    std::size_t files = 0;
+    const ProgramResult pngs = velkorin({"--record-dir", disk + "/frames"});
+    EXPECT_EQ(pngs.exit_code, 1);
+    EXPECT_TRUE(has(pngs.err, "holds the first")) << pngs.err;
+    EXPECT_TRUE(all_whole(disk, files));
+    EXPECT_GT(files, 0u);
+    for (std::size_t k = 0; k < files; k += files / 4 + 1) {
+        char name[48];
+        std::snprintf(name, sizeof name, "/frames/%06zu.png", k);
+        EXPECT_EQ(read_png(disk + name).width, 640) << name;
+    }
+    fs::remove_all(disk + "/frames");
+
+    // An .mp4 cut off is no video at all: it is removed.
+    const ProgramResult mp4 = velkorin({"--record", disk + "/x.mp4"});
+    EXPECT_EQ(mp4.exit_code, 1);
+    EXPECT_TRUE(has(mp4.err, "removed")) << mp4.err;
+    EXPECT_FALSE(fs::exists(disk + "/x.mp4"));
+    EXPECT_FALSE(has(mp4.err, "recorded ")) << mp4.err;
+}
+
+TEST_F(FullDisk, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    {
+        // Fill the disk.
+        std::ofstream filler(disk + "/filler", std::ios::binary);
+        const std::string block(64 * 1024, 'x');
+        for (int i = 0; i < 200 && filler; ++i) filler.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    const ProgramResult r = velkorin({"--virtual-time", "--display", "none", "--start-order", "37", "--keys",
+                                      "2000:esc", "--screenshot", "100,1500", "--screenshot-dir", disk});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(has(r.err, "cannot write the screenshot at 100 ms")) << r.err;
+    std::size_t files = 0;
+    EXPECT_TRUE(all_whole(disk, files));
+}
+
+TEST_F(Failing, OutputFoldersAndShotsFollowOneRule) {
+    // The last folder of the path is made when its parent exists.
+    const ProgramResult made = velkorin({"--virtual-time", "--display", "none", "--start-order", "37", "--keys",
+                                         "500:esc", "--screenshot", "100,60000", "--screenshot-dir", dir + "/shots"});
+    EXPECT_EQ(made.exit_code, 0) << made.err;
+    EXPECT_TRUE(fs::exists(dir + "/shots/frame-100.png"));
+    // A shot after the program's end is named as not taken.
+    EXPECT_TRUE(has(made.err, "no screenshot at 60000 ms")) << made.err;
+
+    const std::vector<std::vector<std::string>> refused = {
+        {"--screenshot", "100", "--screenshot-dir", dir + "/no/shots"},
+        {"--record-dir", dir + "/no/frames"},
+    };
+    for (const auto& args : refused) {
+        const ProgramResult r = velkorin(args);
+        EXPECT_NE(r.exit_code, 0) << args[0];
+        EXPECT_TRUE(has(r.err, "parent folder does not exist")) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+    EXPECT_FALSE(fs::exists(dir + "/no"));
+
+    // --fps cannot change a recording's rate, so it is refused, not ignored.
+    const ProgramResult fps = velkorin({"--fps", "35", "--record", dir + "/x.mkv"});
+    EXPECT_EQ(fps.exit_code, 2);
+    EXPECT_TRUE(has(fps.err, "--fps")) << fps.err;
+}
+
+}  // namespace
