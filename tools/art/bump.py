@@ -7,9 +7,11 @@ ROWS = 64
 COLUMNS = 128
 CENTRE = 31.5
 LIMIT = 61
-# (radius, half width, height) of each ring; the last is the central boss
-RINGS = ((27.0, 2.4, 1.0), (19.5, 2.4, 1.0), (12.0, 2.4, 1.0), (0.0, 5.0, 1.1))
-GAIN = 58.0
+# (radius, half width, height) of each ring; the last is the central boss.
+# Two wide rings rather than three narrow ones: a ring's slopes must stay
+# gentle against the texel, or the light jumps from pixel to pixel.
+RINGS = ((22.5, 7.0, 0.7), (0.0, 7.5, 1.12))
+GAIN = 92
 
 
 def height(x, y):
@@ -26,8 +28,8 @@ def bump_texture():
     table = [0] * (ROWS * COLUMNS)
     for y in range(1, 63):
         for x in range(1, 63):
-            dx = GAIN * (height(x + 1, y) - height(x - 1, y)) 
-            dy = GAIN * (height(x, y + 1) - height(x, y - 1)) 
+            dx = GAIN * (height(x + 1, y) - height(x - 1, y))
+            dy = GAIN * (height(x, y + 1) - height(x, y - 1))
             ix = max(-LIMIT, min(LIMIT, int(round(dx))))
             iy = max(-LIMIT, min(LIMIT, int(round(dy))))
             table[y * COLUMNS + x] = iy * 256 + ix
