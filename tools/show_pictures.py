@@ -17,7 +17,7 @@ from tools.screenshots import take_screenshots  # noqa: E402
 
 SHOTS = [  # (virtual ms, file name)
     (11_000, "show-title.png"),
-    (40_000, "show-formation.png"),
+    (58_000, "show-formation.png"),
     (86_000, "show-centrepiece.png"),
     (130_000, "show-cluster.png"),
     (150_000, "show-credits.png"),

@@ -208,13 +208,15 @@ def model_5():
 
 # --- 6: a dolphin of the shoal; the morph beats its tail up and down ------
 
-DOLPHIN_OUTLINE = [  # (y, z) seen from its side: snout at -Z, back up (-Y)
-    (1, -34), (-6, -24), (-11, -10), (-19, 0), (-11, 6), (-7, 18), (-15, 32),
-    (-1, 26), (12, 31), (4, 18), (9, 6), (15, -2), (7, -20)]
+DOLPHIN_OUTLINE = [  # (y, z) seen from its side: snout at -Z, back up (-Y); a
+    # round body with a low fin, short flukes and a small flipper, so that
+    # the shoal reads as fish, not as stars
+    (1, -34), (-5, -25), (-10, -12), (-15, -2), (-10, 6), (-6, 18), (-11, 30),
+    (-1, 25), (9, 30), (4, 18), (8, 6), (11, -1), (7, -20)]
 
 
 def model_6():
-    dolphin = bipyramid(DOLPHIN_OUTLINE, 7.5, -7.5, centre=(-2.0, -4.0), axis="x")
+    dolphin = bipyramid(DOLPHIN_OUTLINE, 9.5, -9.5, centre=(-2.0, -4.0), axis="x")
 
     def beat(p, side):
         # the tail swings about the body's middle, the head a little against it
