@@ -64,10 +64,11 @@ def word_strip():
 def overlays():
     """name: (bytes, width, rows)"""
     return {
-        # the group's name and the intro's with a slit across their middle,
-        # PRESENTS smaller and whole beneath the same lean
+        # the group's name with a slit across its middle, PRESENTS smaller
+        # and whole, and the intro's name, which stands alone longest, with
+        # two slits that cut its stems and leave its bars whole
         "title_lettering_1": (title_bitmap(GROUP_NAME, 28, 4, 3, cuts=(14,)), TITLE_WIDTH, 28),
         "title_lettering_2": (title_bitmap(PRESENTS, 25, 3, 6), TITLE_WIDTH, 25),
-        "title_lettering_3": (title_bitmap(INTRO_NAME, 28, 4, 3, cuts=(14,)), TITLE_WIDTH, 28),
+        "title_lettering_3": (title_bitmap(INTRO_NAME, 28, 4, 3, cuts=(9, 18)), TITLE_WIDTH, 28),
         "word_strip": (word_strip(), STRIP_WIDTH, STRIP_ROWS),
     }

@@ -11,9 +11,11 @@ ROWS = 128
 COLUMNS = 129
 CENTRE_ROW = 127
 CENTRE_COLUMN = 127.5
-BODY = 50.0            # the diffuse light at the centre
+# the diffuse light at the centre: below 48, so that the posterized title
+# shows only the highlight, not the whole body, at the lettering's level
+BODY = 47.0
 EDGE = 250.0           # cos(pi d / EDGE): dark just short of a quarter turn out
-HIGHLIGHT = 12.0       # the peak on top of the body
+HIGHLIGHT = 15.0       # the peak on top of the body
 HIGHLIGHT_WIDTH = 5.6
 SHOULDER = 0.85        # below 1 the body keeps more light towards the edge
 

@@ -28,8 +28,8 @@ def grey_ramp(first, last):
 # glass that warms to brass in the light, for the rotor, the stars and their
 # vanes; ramp 3 deep blue that turns sea teal, for the shoal. Every
 # component only rises, so the light ends leave the blue through grey.
-TITLE_BRASS = ramp([(0, (0, 9, 15)), (32, (8, 22, 36)), (38, (22, 28, 36)), (46, (42, 36, 36)),
-                    (54, (56, 46, 38)), (60, (62, 56, 46)), (63, WHITE)])
+TITLE_BRASS = ramp([(0, (0, 9, 15)), (32, (8, 22, 36)), (36, (22, 28, 36)), (40, (38, 34, 36)),
+                    (46, (52, 44, 38)), (54, (60, 52, 44)), (60, (63, 58, 50)), (63, WHITE)])
 TITLE = (ramp([(0, (0, 6, 9)), (16, (0, 7, 16)), (32, (7, 19, 32)), (48, (23, 36, 48)), (63, (45, 55, 63))])
          + TITLE_BRASS + TITLE_BRASS
          + ramp([(0, (0, 13, 22)), (32, (9, 26, 43)), (40, (10, 38, 43)), (48, (16, 50, 46)), (55, (34, 58, 52)),
