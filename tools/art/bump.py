@@ -8,9 +8,11 @@ COLUMNS = 128
 CENTRE = 31.5
 LIMIT = 61
 # (radius, half width, height) of each ring; the last is the central boss.
-# Two wide rings rather than three narrow ones: a ring's slopes must stay
-# gentle against the texel, or the light jumps from pixel to pixel.
-RINGS = ((22.5, 7.0, 0.7), (0.0, 7.5, 1.12))
+# Two wide, low rings rather than three narrow ones: a ring's slopes must
+# stay gentle against the texel (the finale's cubes show more than two
+# texels a pixel), or the light jumps from pixel to pixel; the boss stands
+# highest.
+RINGS = ((24.0, 6.0, 0.5), (12.5, 5.5, 0.48), (0.0, 6.5, 0.95))
 GAIN = 92
 
 
