@@ -9,16 +9,15 @@ moments and scales each up with nearest neighbour to 960 x 720, so the
     python3 tools/show_pictures.py [build/default/host/velkorin] [docs]
 """
 import os
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from tools.art.png import read_indexed_png, write_indexed_png  # noqa: E402
+from tools.art.png import write_indexed_png  # noqa: E402
+from tools.screenshots import take_screenshots  # noqa: E402
 
 SHOTS = [  # (virtual ms, file name)
     (11_000, "show-title.png"),
-    (40_000, "show-formation.png"),
+    (58_000, "show-formation.png"),
     (86_000, "show-centrepiece.png"),
     (130_000, "show-cluster.png"),
     (150_000, "show-credits.png"),
@@ -35,14 +34,11 @@ def main():
     velkorin = sys.argv[1] if len(sys.argv) > 1 else "build/default/host/velkorin"
     out_dir = sys.argv[2] if len(sys.argv) > 2 else "docs"
     os.makedirs(out_dir, exist_ok=True)
-    with tempfile.TemporaryDirectory() as shots:
-        times = ",".join(str(t) for t, _ in SHOTS)
-        subprocess.run([velkorin, "--display", "none", "--virtual-time", "--screenshot", times,
-                        "--screenshot-dir", shots], check=True, stdout=subprocess.DEVNULL)
-        for t, name in SHOTS:
-            width, height, rows, plte = read_indexed_png(os.path.join(shots, f"frame-{t}.png"))
-            write_indexed_png(os.path.join(out_dir, name), OUT_W, OUT_H, scale_nearest(width, height, rows), plte)
-            print(os.path.join(out_dir, name))
+    shots = take_screenshots(velkorin, [t for t, _ in SHOTS])
+    for t, name in SHOTS:
+        width, height, rows, plte = shots[t]
+        write_indexed_png(os.path.join(out_dir, name), OUT_W, OUT_H, scale_nearest(width, height, rows), plte)
+        print(os.path.join(out_dir, name))
 
 
 if __name__ == "__main__":

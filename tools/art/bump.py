@@ -7,9 +7,13 @@ ROWS = 64
 COLUMNS = 128
 CENTRE = 31.5
 LIMIT = 61
-# (radius, half width, height) of each ring; the last is the central boss
-RINGS = ((27.0, 2.4, 1.0), (19.5, 2.4, 1.0), (12.0, 2.4, 1.0), (0.0, 5.0, 1.1))
-GAIN = 58.0
+# (radius, half width, height) of each ring; the last is the central boss.
+# Two wide, low rings rather than three narrow ones: a ring's slopes must
+# stay gentle against the texel (the finale's cubes show more than two
+# texels a pixel), or the light jumps from pixel to pixel; the boss stands
+# highest.
+RINGS = ((24.0, 6.0, 0.5), (12.5, 5.5, 0.48), (0.0, 6.5, 0.95))
+GAIN = 92
 
 
 def height(x, y):
@@ -26,8 +30,8 @@ def bump_texture():
     table = [0] * (ROWS * COLUMNS)
     for y in range(1, 63):
         for x in range(1, 63):
-            dx = GAIN * (height(x + 1, y) - height(x - 1, y)) 
-            dy = GAIN * (height(x, y + 1) - height(x, y - 1)) 
+            dx = GAIN * (height(x + 1, y) - height(x - 1, y))
+            dy = GAIN * (height(x, y + 1) - height(x, y - 1))
             ix = max(-LIMIT, min(LIMIT, int(round(dx))))
             iy = max(-LIMIT, min(LIMIT, int(round(dy))))
             table[y * COLUMNS + x] = iy * 256 + ix

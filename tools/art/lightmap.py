@@ -1,25 +1,31 @@
-"""The stored quarter of the light map: a bright spot with a wide, smooth
-falloff and a narrow highlight. The map centre lies between columns 127 and
-128 of row 127 (start-up mirrors the quarter about both lines)."""
+"""The stored quarter of the light map: a diffuse body with a highlight on
+top. The map's distance from its centre stands for the angle between a
+normal and the view (128 texels a quarter turn), so a body of cos(angle)
+lights the objects as plain diffuse light does, down to their edges; the
+highlight is a narrow peak that reads as one. The map centre lies between
+columns 127 and 128 of row 127 (start-up mirrors the quarter about both
+lines)."""
 import math
 
 ROWS = 128
 COLUMNS = 129
 CENTRE_ROW = 127
 CENTRE_COLUMN = 127.5
-REACH = 122.0          # the glow is 0 from this distance on
-GLOW = 50.0            # brightness of the wide part at the centre
-HIGHLIGHT = 12.0       # the narrow peak on top of it
-HIGHLIGHT_WIDTH = 5.5
+# the diffuse light at the centre: below 48, so that the posterized title
+# shows only the highlight, not the whole body, at the lettering's level
+BODY = 47.0
+EDGE = 250.0           # cos(pi d / EDGE): dark just short of a quarter turn out
+HIGHLIGHT = 15.0       # the peak on top of the body
+HIGHLIGHT_WIDTH = 5.6
+SHOULDER = 0.85        # below 1 the body keeps more light towards the edge
 
 
 def intensity(row, column):
     # columns 127 and 128 sit half a texel either side of the centre line
     d = math.hypot(row - CENTRE_ROW, column - CENTRE_COLUMN)
-    x = min(1.0, d / REACH)
-    glow = GLOW * (1 - x * x) ** 2
+    body = BODY * max(0.0, math.cos(math.pi * d / EDGE)) ** SHOULDER
     peak = HIGHLIGHT * math.exp(-(d / HIGHLIGHT_WIDTH) ** 2)
-    return max(0, min(62, int(glow + peak + 0.5)))
+    return max(0, min(62, int(body + peak + 0.5)))
 
 
 def light_map_quarter():

@@ -131,30 +131,50 @@ def _turned(mesh, turn):
 # --- 2-5: the compound body: hull, rotor and two glass plates -------------
 
 def model_2():
-    hull = lathe([(-104, 0), (-92, 13), (-70, 25), (-32, 31), (18, 29), (64, 20), (92, 27)], 24,
-                 axis="z")
-    # the glowing engine core that shows through the open nozzle
-    core = lathe([(58, 0), (64, 11), (78, 15), (92, 10), (99, 0)], 6, axis="z")
-    mesh = Mesh().append(hull).append(core)
+    # a turbine nacelle, designed to be seen along its axis: a recessed
+    # intake (the rotor spins in front of its dish), a round lip, a cowl
+    # that narrows to an open nozzle, and the glowing core in the nozzle
+    cowl = lathe([(-24, 0), (-27, 24), (-30, 45), (-62, 49), (-52, 61), (74, 44)], 24, axis="z")
+    core = lathe([(44, 0), (52, 14), (70, 21), (90, 16), (100, 0)], 12, axis="z", phase=0.5)
+    mesh = Mesh().append(cowl).append(core)
     for side in (-1, 1):
-        pod = lathe([(-22, 0), (-13, 8), (18, 9.5), (44, 7), (55, 0)], 6, axis="z")
-        pod.translate(0, side * 41, 0)
+        pod = lathe([(-34, 0), (-26, 6), (10, 7.5), (40, 5.5), (52, 0)], 7, axis="z")
+        pod.translate(0, side * 71, 0)
         mesh.append(pod)
     mesh.set_colour(0)
+    # the core glows in the brass ramp
+    for f in mesh.faces[len(cowl.faces):len(cowl.faces) + len(core.faces)]:
+        f[3] = 128
     return half_turn_z(mesh)
 
 
-ROTOR_DEPTH = -46
+ROTOR_TIP = 42
+ROTOR_ROOT = 6
 
 
 def model_3():
-    # an axle through the hull with a wheel at each end; two of these,
-    # a quarter turn apart, spin about the body's long axis
-    rotor = lathe([(-78, 0), (-75, 14), (-64, 21), (-52, 6), (52, 6), (64, 21), (75, 14), (78, 0)], 8,
-                  axis="x")
-    rotor.translate(0, 0, ROTOR_DEPTH)
-    rotor.set_colour(128)
-    return rotor
+    # a six-bladed turbine disc in the intake, spinning about the body's
+    # axis; two of these, a quarter turn apart, interleave into twelve
+    # blades. The blades twist from front to back, so the light runs
+    # across them as they turn.
+    mesh = Mesh()
+    rings = []
+    for z, radius, twist in ((-50, 9, 0.0), (-46, None, -0.12), (-40, None, 0.12), (-35, 9, 0.0)):
+        ring = []
+        for k in range(12):
+            a = 2 * math.pi * k / 12 + twist
+            r = radius if radius is not None else (ROTOR_TIP if k % 2 == 0 else ROTOR_ROOT)
+            ring.append(mesh.add_vertex((r * math.cos(a), r * math.sin(a), z)))
+        rings.append(ring)
+    front = mesh.add_vertex((0, 0, -56))
+    back = mesh.add_vertex((0, 0, -31))
+    fan(mesh, front, rings[0], reverse=True)
+    for a, b in zip(rings, rings[1:]):
+        band(mesh, a, b)
+    fan(mesh, back, rings[-1])
+    orient_outward(mesh, 0, (0, 0, -43))
+    mesh.set_colour(128)
+    return mesh
 
 
 def _plate():
@@ -188,13 +208,15 @@ def model_5():
 
 # --- 6: a dolphin of the shoal; the morph beats its tail up and down ------
 
-DOLPHIN_OUTLINE = [  # (y, z) seen from its side: snout at -Z, back up (-Y)
-    (1, -34), (-6, -24), (-11, -10), (-19, 0), (-11, 6), (-7, 18), (-15, 32),
-    (-1, 26), (12, 31), (4, 18), (9, 6), (15, -2), (7, -20)]
+DOLPHIN_OUTLINE = [  # (y, z) seen from its side: snout at -Z, back up (-Y); a
+    # round body with a low fin, short flukes and a small flipper, so that
+    # the shoal reads as fish, not as stars
+    (1, -34), (-5, -25), (-10, -12), (-15, -2), (-10, 6), (-6, 18), (-11, 30),
+    (-1, 25), (9, 30), (4, 18), (8, 6), (11, -1), (7, -20)]
 
 
 def model_6():
-    dolphin = bipyramid(DOLPHIN_OUTLINE, 7.5, -7.5, centre=(-2.0, -4.0), axis="x")
+    dolphin = bipyramid(DOLPHIN_OUTLINE, 9.5, -9.5, centre=(-2.0, -4.0), axis="x")
 
     def beat(p, side):
         # the tail swings about the body's middle, the head a little against it
@@ -386,7 +408,8 @@ def name_plate(text, vertex_count, slivers=()):
     index = {tuple(v[:2]): i for i, v in enumerate(mesh.verts)}
     for a, m, b in sliver_points:
         mesh.add_face(index[a], index[m], index[b])
-    mesh.set_colour(0)
+    # the grey ramp of the cool palette, which rises steeply from its dark end
+    mesh.set_colour(192)
     return half_turn_x(mesh)
 
 
