@@ -291,6 +291,15 @@ void report_bass_and_kick(std::FILE* out, const Render& bass, const Render& kick
         kick_top += band_power(k, k.frame(i), 5000, 24000);
     }
     std::fprintf(out, "kick_energy_above_5khz_db %.1f (against its whole)\n", db_of_power(kick_top / std::max(kick_total, 1e-20)));
+    // Its attack in 5 ms frames: where a click at the sample's Nyquist would stand.
+    const Spectra fine = spectra(kick.pcm, 256, RATE);
+    double loudest = 0, click = 0;
+    for (std::size_t i = 0; i < fine.frames(); ++i) {
+        loudest = std::max(loudest, band_power(fine, fine.frame(i), 0, 24000));
+        click = std::max(click, band_power(fine, fine.frame(i), 7000, 9500));
+    }
+    std::fprintf(out, "kick_7000_9500hz_db %.1f (its loudest 5 ms there, against its loudest 5 ms)\n",
+                 db_of_power(click / std::max(loudest, 1e-20)));
 }
 
 // Every kick's peak in its first row and its level over the next three rows.
@@ -320,9 +329,10 @@ void report_kick_hits(std::FILE* out, const Render& kick, const std::vector<int>
                  mean(tail[true]) - mean(tail[false]));
 }
 
-// At each new pad note: the level of the 200 ms before it against the quietest 10 ms around it.
+// At each new pad note: the level of the 200 ms before it against the quietest
+// 30 ms (stepped by 10 ms) from a row before it to two rows after.
 void report_pad(std::FILE* out, const Render& pad, const std::vector<int>& channels) {
-    const std::int64_t row = 6 * pad.tick_frames, window = 480;
+    const std::int64_t row = 6 * pad.tick_frames, window = 1'440, step = 480;
     double worst = 0;
     std::size_t worst_tick = 0;
     int changes = 0;
@@ -332,7 +342,7 @@ void report_pad(std::FILE* out, const Render& pad, const std::vector<int>& chann
         if (before < SILENT_DB) continue;
         ++changes;
         double low = 0;
-        for (std::int64_t w = f - row; w < f + 2 * row; w += window) low = std::min(low, db_of_power(mean_square(pad.pcm, w, w + window)) - before);
+        for (std::int64_t w = f - row; w < f + 2 * row; w += step) low = std::min(low, db_of_power(mean_square(pad.pcm, w, w + window)) - before);
         if (-low > worst) worst = -low, worst_tick = t;
     }
     std::fprintf(out, "# the pad alone\npad_changes %d worst_dip_db %.1f at order %d row %d\n", changes, worst,
@@ -362,7 +372,7 @@ void report_lead(std::FILE* out, const Render& r, int channel, const std::string
     for (std::size_t t = 0; t < r.ticks.size(); ++t) {
         const ChannelTick& c = r.at(t, channel);
         if (r.ticks[t].tick == 0) ++row_count;
-        if (is_onset(r, t, channel) && c.fxt != 0x03) {
+        if (is_onset(r, t, channel)) {
             close(t);
             start = t, start_period = c.period, ++notes;
             row_count = 0;
@@ -391,25 +401,51 @@ void report_lead(std::FILE* out, const Render& r, int channel, const std::string
     std::fprintf(out, "lead_vibrato_widest +-%.0f cents, earliest from row %d of a note\n", widest, swing.empty() ? 0 : earliest);
 }
 
-void report_pad_chords(std::FILE* out, const std::string& path, const Render& r, const std::vector<int>& channels) {
+// A pad sample named "pad Am7" holds that chord; the older "pad_m" and "pad_M" held
+// a minor or major triad on the note played. Returns the root's pitch class and the quality.
+std::pair<int, std::string> chord_of(const std::string& name, int note) {
+    static const std::map<char, int> LETTERS = {{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}};
+    if (name == "pad_m" || name == "pad_M") return {note % 12, name == "pad_m" ? "m" : ""};
+    if (name.size() < 5 || !LETTERS.count(name[4])) return {-1, ""};
+    int root = LETTERS.at(name[4]);
+    std::string quality = name.substr(5);
+    if (!quality.empty() && (quality[0] == '#' || quality[0] == 'b')) {
+        root = (root + (quality[0] == '#' ? 1 : 11)) % 12;
+        quality = quality.substr(1);
+    }
+    return {root, quality};
+}
+
+// The chord of each bar: the pad's sample at the bar's first row, over the bass's note.
+void report_chords(std::FILE* out, const std::string& path, const Render& r, const std::vector<int>& pads, const std::vector<int>& basses) {
     const Loaded loaded(path);
     if (!loaded.module()) return;
-    std::map<std::string, int> bars;
-    int heard = 0;
+    std::map<std::string, int> names;
+    int bars = 0, plain = 0, sevenths = 0, suspended = 0, inverted = 0;
     for (std::size_t t = 0; t < r.ticks.size(); ++t) {
         if (r.ticks[t].tick != 0 || r.ticks[t].row % 32 != 0) continue;
-        for (int c : channels) {
+        for (int c : pads) {
             const ChannelTick& x = r.at(t, c);
-            if (!x.volume || !x.instrument) continue;
+            if (!x.volume) continue;
             const std::string name = loaded.module()->xxi[x.instrument].name;
-            if (name.find("pad") == std::string::npos) continue;
-            ++bars[name + "@" + std::to_string(x.note)], ++heard;
+            const auto [root, quality] = chord_of(name, x.note);
+            if (root < 0) continue;
+            int bass = -1;
+            for (int b : basses) {
+                if (r.at(t, b).volume && r.at(t, b).period) bass = r.at(t, b).note % 12;
+            }
+            const bool inversion = bass >= 0 && bass != root;
+            ++bars, ++names[name];
+            sevenths += quality.find('7') != std::string::npos;
+            suspended += quality.find("sus") != std::string::npos;
+            inverted += inversion;
+            plain += (quality.empty() || quality == "m") && !inversion;
             break;
         }
     }
-    std::fprintf(out, "# pad chords sounding on each bar (instrument@note)\npad_bars %d distinct %zu:", heard, bars.size());
-    for (const auto& [name, n] : bars) std::fprintf(out, " %s×%d", name.c_str(), n);
-    std::fprintf(out, "\n");
+    std::fprintf(out, "# chords: the pad's on each bar, over the bass\n");
+    std::fprintf(out, "chord_bars %d plain_triads %d sevenths %d suspended %d bass_inversions %d distinct_pads %zu\n", bars, plain,
+                 sevenths, suspended, inverted, names.size());
 }
 
 }  // namespace
@@ -426,7 +462,7 @@ void report_parts(std::FILE* out, const std::string& path, int orders, const Rol
     report_bass_and_kick(out, heard(path, orders, mask_of(roles.bass)), kick, orders);
     report_kick_hits(out, kick, roles.kick);
     report_pad(out, heard(path, orders, mask_of(roles.pad), true), roles.pad);
-    report_pad_chords(out, path, mix, roles.pad);
+    report_chords(out, path, mix, roles.pad, roles.bass);
     for (int c : roles.lead) {
         if (c >= 0 && c < mix.channels) report_lead(out, mix, c, c == roles.lead.front() ? pitch_path : std::string());
     }

@@ -53,6 +53,7 @@ int usage(int code) {
                  "usage: music_render MODULE [--orders N] [--wav FILE] [--png FILE]\n"
                  "       music_render MODULE --report [--orders N] [--roles PART=CH,...] [--pitch FILE]\n"
                  "       music_render MODULE --song | --channels\n"
+                 "--heard 4+5 mixes only those channels (for --wav, --png and the per-order figures).\n"
                  "Prints order, RMS dBFS and peak dBFS for the first N orders (default 40).\n"
                  "--report: the mix (LUFS, flatness, fill, effect census), the order boundaries ranked\n"
                  "  by spectral change, drum-bar repeats, bass, kick, pad dips and the lead's vibrato;\n"
@@ -83,6 +84,11 @@ int main(int argc, char** argv) {
             song = true;
         } else if (arg == "--channels") {
             channels = true;
+        } else if (arg == "--heard" && i + 1 < argc) {
+            music_levels::Roles heard;
+            if (!music_levels::parse_roles(std::string("kick=") + argv[++i], heard)) return usage(2);
+            request.heard = 0;
+            for (int c : heard.kick) request.heard |= std::uint64_t{1} << (c & 63);
         } else if (arg == "--pitch" && i + 1 < argc) {
             pitch = argv[++i];
         } else if (arg == "--roles" && i + 1 < argc) {
