@@ -203,6 +203,9 @@ def place_voice(song, start, channel, field, bars, table, to_note, instrument=No
         song.cut(start, channel)
         return
     for b, name in enumerate(bar_names(field)):
+        if name == "-":
+            song.cut(start + b * sc.ROWS_PER_BAR, channel)
+            continue
         inst = instrument or ("bass_hi" if name.endswith("*") else "bass")
         arp_param = None
         for i, token in enumerate(bar_tokens(table[name.rstrip("*")])):

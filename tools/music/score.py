@@ -27,7 +27,7 @@ INSTRUMENTS = {
     "hat":     (5, 34),
     "open":    (6, 24),
     "crash":   (7, 30),
-    "riser":   (8, 14),
+    "riser":   (8, 10),
     "bass":    (9, 52),
     "bass_hi": (10, 64),  # the drop's bass, its filter open
     "lead":    (11, 42),
@@ -62,17 +62,16 @@ ECHO_VELOCITY = 0.45    # ...softer
 DRUMS = {
     "lift":   {"kick": "x.......x.......", "hat": "....c.......c..."},
     "climb":  {"kick": "x...x...x...x...", "hat": "..c...c...c...c."},
-    "climb_fill": {"kick": "x...x...x...x...",
-                   "snare": "................g...g...x.x.rrrr"},
     "groove": {"kick": "x.....x...x.....", "snare": "....x.......x...", "hat": "c.c.c.c.c.c.c.c."},
     "groove2": {"kick": "x.....x...x...x.", "snare": "....x..g....f..g", "hat": "c.cCc.cCc.cCc.co"},
     "fill":   {"kick": "x.....x...x.....", "snare": "....x...hhmmllrr", "hat": "c.c.c.c........."},
     "bigfill": {"kick": "x.....x...x.....",
                 "snare": "........x.......hhhhmmmmllllrrrr", "hat": "c.c.c.c........."},
-    "roll":   {"snare": "g...g...g.g.g.g.gxgxgxgxrrrrrrrr"},
+    "roll":   {"snare": "g...g...g.g.g.g.rrrrrrrr........"},
     "half":   {"kick": "x.........x.....", "snare": "........X.......", "hat": "c...c...c...c..."},
     "half2":  {"kick": "x.........x..x..", "snare": "........f.....g.", "hat": "c.c.c.c.c.c.c.co"},
-    "halfstop": {"kick": "x.........x.....", "snare": "........f...rr..", "hat": "c.c.c.c.c.c....."},
+    "build":  {"snare": "x...x...x.x.xxrr", "hat": "c.c.c.c.c......."},
+    "stopfill": {"kick": "x.....x.........", "snare": "....x.hhmmrr....", "hat": "c.c.c..........."},
     "four":   {"kick": "x...x...x...x...", "snare": "....X.......X...", "hat": "cCccCcCccCccCcoc"},
     "four2":  {"kick": "x...x...x...x..k", "snare": "....X.......f..g", "hat": "cCocCCocCCocCCoC"},
     "fourfill": {"kick": "x...x...x...x...", "snare": "....X...X.X.hmlr", "hat": "c.o.c.o.c......."},
@@ -195,7 +194,7 @@ ORDERS = [
     (1,  "C/E G",        "-",                  "-",        "-",        "-",           "on", ""),
     (2,  "Am7 Fmaj7",    "- lift",             "-",        "-",        "up",          "on", ""),          # reveal: the arpeggio swells in
     (3,  "C/E Gsus4",    "lift climb",         "lift",     "-",        "up",          "on", ""),          # the title turns and slides out
-    (4,  "Dm7 E",        "climb climb_fill",   "lift drive", "-",      "up",          "on", "riser2 stop@56"),
+    (4,  "Dm7 E",        "climb build",        "lift drive", "-",      "up -",        "on", "riser2 stop@56"),
     (5,  "Am F",         "groove",             "drive",    "-",        "chip",        "on", "crash@0"),   # formation starts
     (6,  "Am7 Fmaj7",    "groove",             "drive",    "A:1",      "up",          "on", ""),
     (7,  "C/E G",        "groove",             "drive",    "A:2",      "up",          "on", "crash@32"),  # key frame 1 (35.9 s)
@@ -210,7 +209,7 @@ ORDERS = [
     (16, "Am Em",        "half",               "half",     "B:1",      "echo",        "on", "crash@0"),   # centre-piece comes down
     (17, "Fmaj7 C/E",    "half",               "half",     "B:2",      "echo",        "on", ""),
     (18, "Dm7 Am/C",     "half half2",         "half",     "B:3",      "echo",        "on", ""),
-    (19, "F Esus4",      "half2 halfstop",     "half",     "B:4",      "echo",        "on", "riser2 stop@56"),
+    (19, "F Esus4",      "half2 build",        "half",     "B:4",      "echo",        "on", "riser2 stop@56"),
     (20, "Am F",         "four",               "pump*",    "D:1",      "double",      "on", "crash@0"),   # the flash: the drop
     (21, "C G/B",        "four four2",         "pump*",    "D:2",      "double",      "on", ""),
     (22, "Am7 Fmaj7",    "four fourfill",      "pump*",    "D:3",      "double",      "on", ""),
@@ -220,7 +219,7 @@ ORDERS = [
     (26, "Am7 Fmaj7",    "four",               "octave",   "A^:1",     "chip",        "on", ""),
     (27, "C Gsus4",      "four2 fourfill",     "octave",   "A^:2",     "chip",        "on", ""),
     (28, "Bm G",         "groove2",            "drive",    "A>:1+2",   "wide",        "on", "crash@0"),   # theme A's last turn, a tone higher
-    (29, "Em7 F#",       "groove2 bigfill",    "drive",    "A>:2+2",   "wide",        "on", "stop@56"),
+    (29, "Em7 F#",       "groove2 stopfill",   "drive",    "A>:2+2",   "wide",        "on", "stop@56"),
     (30, "F G",          "-",                  "walk",     "C:1",      "bell:bells",  "on", ""),          # credits: code, the drums resting
     (31, "Em7 Am",       "lyric lyricfill",    "walk",     "C:2",      "bell:sparse", "on", ""),
     (32, "Fmaj7 G",      "lyric",              "walk",     "C:3",      "bell:bells",  "on", ""),          # music

@@ -50,7 +50,7 @@ bool write_wav(const std::string& path, const std::vector<std::int16_t>& pcm) {
 
 int usage(int code) {
     std::fprintf(code ? stderr : stdout,
-                 "usage: music_render MODULE [--orders N] [--wav FILE] [--png FILE]\n"
+                 "usage: music_render MODULE [--orders N] [--wav FILE] [--png FILE] [--spectrogram FILE]\n"
                  "       music_render MODULE --report [--orders N] [--roles PART=CH,...] [--pitch FILE]\n"
                  "       music_render MODULE --song | --channels\n"
                  "--heard 4+5 mixes only those channels (for --wav, --png and the per-order figures).\n"
@@ -68,7 +68,7 @@ int usage(int code) {
 
 int main(int argc, char** argv) {
     music_levels::RenderRequest request;
-    std::string wav, png, pitch;
+    std::string wav, png, pitch, spectrogram;
     bool report = false, song = false, channels = false;
     music_levels::Roles roles;
     for (int i = 1; i < argc; ++i) {
@@ -78,6 +78,8 @@ int main(int argc, char** argv) {
             wav = argv[++i];
         } else if (arg == "--png" && i + 1 < argc) {
             png = argv[++i];
+        } else if (arg == "--spectrogram" && i + 1 < argc) {
+            spectrogram = argv[++i];
         } else if (arg == "--report") {
             report = true;
         } else if (arg == "--song") {
@@ -111,7 +113,7 @@ int main(int argc, char** argv) {
         music_levels::report_channels(stdout, request.path, request.orders);
         return 0;
     }
-    request.keep_pcm = !wav.empty();
+    request.keep_pcm = !wav.empty() || !spectrogram.empty();
     const music_levels::Render r = music_levels::render(request);
     if (!r.loaded) {
         std::fprintf(stderr, "music_render: %s\n", r.error.c_str());
@@ -124,6 +126,13 @@ int main(int argc, char** argv) {
     if (!wav.empty() && !write_wav(wav, r.pcm)) {
         std::fprintf(stderr, "music_render: cannot write %s\n", wav.c_str());
         return 1;
+    }
+    if (!spectrogram.empty()) {
+        std::string error;
+        if (!write_rgb_png(spectrogram, music_levels::spectrogram_picture(r.pcm, request.orders, music_levels::SHOW_SCENES), error)) {
+            std::fprintf(stderr, "music_render: %s: %s\n", spectrogram.c_str(), error.c_str());
+            return 1;
+        }
     }
     if (!png.empty()) {
         std::string error;
