@@ -304,6 +304,7 @@ def place_fx(song, start, token):
         song.need(start + ROWS // 2, channel, mf.SAMPLE_OFFSET, -1)  # half way in: filled in by write_cells
     elif kind == "stop":
         for g in range(start + int(at), start + ROWS):
+            song.vibrato.pop(g, None)
             for c in range(mf.CHANNELS):
                 song.events.pop((g, c), None)
                 song.needs.pop((g, c), None)

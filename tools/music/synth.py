@@ -173,7 +173,7 @@ def _table(partials, size=4096):
             for i in range(size)]
 
 
-def _voices(length, cycles, tables, gains, phases, envelope=None):
+def _voices(length, cycles, tables, gains, phases):
     """Voices of whole cycles over `length` samples, each read from a cycle
     table: voice v plays cycles[v] cycles of tables[v] at gains[v]."""
     out = [0.0] * length
@@ -183,8 +183,6 @@ def _voices(length, cycles, tables, gains, phases, envelope=None):
             x = (n * i / length + ph) % 1.0 * size
             k = int(x)
             out[i] += g * (table[k] + (table[(k + 1) % size] - table[k]) * (x - k))
-    if envelope:
-        out = [v * envelope(i) for i, v in enumerate(out)]
     return out
 
 
@@ -205,8 +203,9 @@ def _loop_bins(tones, shortest, longest):
 
 
 def chorus_tone(root_midi, partials, spread, attack_s, seconds=0.9, noise=0.0, seed=1, sweep=None):
-    """A looped tone of three voices, the outer two `spread` cycles a loop
-    off the centre (a chorus that beats once a loop), over seeded noise
+    """A looped tone of three voices, the outer two `spread` and `spread` + 1
+    cycles a loop either side of the centre (a chorus; 0: one voice thickened
+    in phase), over seeded noise
     `noise` loud. The attack runs `attack_s`; `sweep` (t -> 0..1) darkens
     the partials over the attack, a filter baked into the sample."""
     hz = note_hz(root_midi)
