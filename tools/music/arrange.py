@@ -12,9 +12,9 @@ PITCH_CLASSES = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
 QUALITIES = {"": (0, 4, 7), "m": (0, 3, 7), "7": (0, 4, 7, 10), "m7": (0, 3, 7, 10),
              "maj7": (0, 4, 7, 11), "sus4": (0, 5, 7), "sus2": (0, 2, 7)}
 ARP_DEGREES = {"1": 0, "3": 1, "5": 2, "8": 3, "10": 4, "12": 5}
-# The pad voices every chord inside one octave (MIDI E4 to D#5): the nearest
+# The pad voices every chord inside one octave (MIDI A3 to G#4): the nearest
 # inversion, so its voices move by steps from chord to chord.
-PAD_LOWEST = 64
+PAD_LOWEST = 57
 
 # Lane characters: (instrument, velocity, semitones from its play note).
 DRUM_HITS = {
