@@ -261,8 +261,8 @@ def place_lead(song, start, field):
     for g, note, rows, _ in notes:
         song.note(g, channel, note, "lead")
         legato = previous and previous[0] + previous[2] == g and not previous[3]
-        on_beat = (g - start) % (2 * sc.BEAT_ROWS) == 0
-        if legato and on_beat and previous[2] >= 4 and 1 <= abs(note - previous[1]) <= 3:
+        strong_beat = (g - start) % (2 * sc.BEAT_ROWS) == 0  # the first or third
+        if legato and strong_beat and previous[2] >= 4 and 1 <= abs(note - previous[1]) <= 3:
             song.need(g, channel, mf.TONE_PORTA, sc.SLIDE_SPEED)
             song.need(g + 1, channel, mf.TONE_PORTA, sc.SLIDE_SPEED)
         if rows >= sc.VIBRATO_NOTES:
