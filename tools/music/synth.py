@@ -252,7 +252,7 @@ def chord_voicing(midi_notes, partials, seconds=0.55, noise=0.0, seed=7):
     cycles, tables, gains = [], [], []
     for k, (b, f) in enumerate(zip(bins, tones)):
         table = _table(band_limited(partials, f))
-        for d, g in ((0, 1.0), (k + 1, 0.3), (-(k + 2), 0.3)):
+        for d, g in ((0, 1.0), (k + 1, 0.22), (-(k + 2), 0.22)):
             cycles.append(b + d)
             tables.append(table)
             gains.append(g)
