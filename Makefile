@@ -51,13 +51,15 @@ assets:
 	@python3 tools/make_assets.py
 
 # Re-composes the show's module, data/morvtune.mod, from tools/music, and
-# redraws its loudness picture, docs/music-loudness.png, from a render of it.
+# redraws its loudness picture and spectrogram, docs/music-loudness.png and
+# docs/music-spectrogram.png, from a render of it.
 music: build
 	@scripts/install-deps tools
 	@python3 tools/music/morvtune.py
 	@cmake --build --preset $(PRESET) -j$(JOBS) --target music_render orrow_data
-	@$(BUILD)/tools/music_render/music_render data/morvtune.mod --png docs/music-loudness.png >/dev/null
-	@echo "wrote docs/music-loudness.png"
+	@$(BUILD)/tools/music_render/music_render data/morvtune.mod --png docs/music-loudness.png \
+		--spectrogram docs/music-spectrogram.png >/dev/null
+	@echo "wrote docs/music-loudness.png and docs/music-spectrogram.png"
 
 # Re-creates the frame checksums the show is checked against.
 golden: build

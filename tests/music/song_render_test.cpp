@@ -46,8 +46,8 @@ TEST(SongRender, OrdersChangeEveryFourPointEightSecondsAndHoldTheLast) {
     EXPECT_EQ(r.orders[0].samples, std::uint64_t(ORDER_FRAMES) * 2) << "order 0 is heard once only";
 }
 
-// The mix's loud sections sit near -18 dBFS RMS, which leaves the drums'
-// transients some 16 dB under full scale. Each band is about ±3 dB around
+// The mix's loud sections sit near -17 dBFS RMS (the whole is about -15
+// LUFS), which leaves the drums' transients some 2 dB under full scale. Each band is about ±3 dB around
 // what the arrangement gives: wide enough for a changed note, narrow enough
 // that a part dropping out or doubling leaves it. The relations below carry
 // the shape (build, breakdown, breath, fade) whatever the absolute level.
@@ -65,8 +65,8 @@ TEST(SongRender, LoudnessFollowsTheArrangement) {
         {2, 2, -32, -22, "the arpeggio swells in"},
         {3, 4, -23, -16, "drums and bass build"},
         {5, 13, -21, -15, "formation: the groove and theme A"},
-        {14, 14, -29, -21, "breakdown"},
-        {15, 15, -27, -19, "riser"},
+        {14, 14, -24, -17, "the groove stops half way, where the objects vanish"},
+        {15, 15, -27, -19, "breakdown: a roll and a riser"},
         {16, 22, -21, -15, "centre-piece and the drop"},
         {23, 23, -28, -20, "a breath at the plate"},
         {24, 29, -21, -15, "cube cluster: theme A, full"},
@@ -82,7 +82,7 @@ TEST(SongRender, LoudnessFollowsTheArrangement) {
     }
     for (int o = 0; o < 3; ++o) EXPECT_LT(rms(o) + 2, rms(o + 1)) << "the intro grows into order " << o + 1;
     const double formation = mean_rms(5, 13);
-    EXPECT_LT(rms(14), formation - 4) << "the breakdown is quieter than the formation";
+    EXPECT_LT(rms(15), formation - 4) << "the breakdown is quieter than the formation";
     EXPECT_LT(rms(23), rms(22) - 3) << "the breath after the drop";
     EXPECT_LT(rms(23), rms(24) - 3) << "the breath before the cluster";
     EXPECT_LT(mean_rms(30, 36), mean_rms(24, 29)) << "the credits sing more softly than the cluster";

@@ -16,11 +16,15 @@ PERIODS = [
 NAMES = ["C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-"]
 
 # Effects used by the score.
+ARPEGGIO = 0x0      # 0xy: the note, +x, +y semitones, tick by tick
+TONE_PORTA = 0x3    # 3xx: slide into the note
 VIBRATO = 0x4
 SAMPLE_OFFSET = 0x9
+VOLUME_SLIDE = 0xA  # Axy: up x or down y on every tick but the first
 JUMP = 0xB
 SET_VOLUME = 0xC
-EXTENDED = 0xE  # E8x: panning
+EXTENDED = 0xE  # E8x panning, E9x retrigger every x ticks, EDx note delay
+PAN, RETRIGGER, NOTE_DELAY = 0x80, 0x90, 0xD0
 SPEED = 0xF     # below 32: ticks a row; from 32: beats a minute
 
 

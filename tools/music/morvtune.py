@@ -21,10 +21,11 @@ DATA_DIR = os.path.join(ROOT, "data")
 TITLE = "morvtune"
 
 # The octave tracker C-3 sounds on each pitched instrument (MIDI, C4 = 60).
-BASS_C3 = 48   # C3: the bass plays A-1 as A1
-LEAD_C3 = 72   # C5
-PLUCK_C3 = 72  # C5
-PAD_C3 = 72    # C5 triad
+BASS_C3 = 48    # C3: the bass plays A-1 as A1
+LEAD_C3 = 72    # C5
+SQUARE_C3 = 84  # C6: the lead's double an octave up; the chip chords play it low
+PLUCK_C3 = 72   # C5
+BELL_C3 = 72    # C5
 
 
 def drum_rate(name):
@@ -42,19 +43,25 @@ def instruments():
         "crash": synth.crash(drum_rate("crash")),
         "riser": synth.riser(drum_rate("riser"), 4.8),
         "pluck": synth.pluck(PLUCK_C3),
+        "bell": synth.bell(BELL_C3),
     }
+    one_shots["ghost"] = one_shots["snare"]
     made = {name: (data, 0, 0) for name, data in one_shots.items()}
     made["bass"] = synth.bass(BASS_C3)
+    made["bass_hi"] = synth.bass(BASS_C3, bright=2.5)
     made["lead"] = synth.lead(LEAD_C3)
-    made["pad_m"] = synth.chord_pad(PAD_C3, arrange.TRIADS["m"])
-    made["pad_M"] = synth.chord_pad(PAD_C3, arrange.TRIADS[""])
+    made["square"] = synth.lead(SQUARE_C3, square=True)
+    pads = {"pad " + symbol: synth.chord_voicing(notes, synth.saw_partials(16, even=0.5), noise=0.18)
+            for symbol, notes in arrange.pad_chords().items()}
+    made.update(synth.equal_loudness(pads))
     return made
 
 
 def build():
     made = instruments()
-    samples = [None] * len(sc.INSTRUMENTS)
-    for name, (number, volume) in sc.INSTRUMENTS.items():
+    table = arrange.instrument_numbers()
+    samples = [None] * len(table)
+    for name, (number, volume) in table.items():
         data, loop_start, loop_length = made[name]
         samples[number - 1] = mf.Sample(name, synth.to_bytes(data), volume,
                                         loop_start, loop_length)

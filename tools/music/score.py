@@ -12,75 +12,96 @@ KEY = "A minor"
 SPEED = 6           # ticks a row
 TEMPO = 200         # tracker BPM: a tick is 2.5 / TEMPO s
 ROWS_PER_BAR = 32
+BEAT_ROWS = 8
 BARS_PER_ORDER = 2
 
 # Instruments: sample number and default volume (the mix, 0 to 64). Tracker
 # C-3 sounds a C on every pitched instrument (its octave is in morvtune.py);
-# a drum is made for the one note it is played at.
+# a drum is made for the one note it is played at. The pads follow, one
+# sample a chord (see PAD_CHORDS).
 INSTRUMENTS = {
-    "kick":   (1, 64),
-    "snare":  (2, 64),
-    "tom":    (3, 46),
-    "hat":    (4, 40),
-    "open":   (5, 30),
-    "crash":  (6, 36),
-    "riser":  (7, 28),
-    "bass":   (8, 36),
-    "lead":   (9, 28),
-    "pluck":  (10, 20),
-    "pad_m":  (11, 34),   # minor triad
-    "pad_M":  (12, 34),   # major triad
+    "kick":    (1, 60),
+    "snare":   (2, 56),
+    "ghost":   (3, 22),   # the snare, soft: grace notes and rolls
+    "tom":     (4, 42),
+    "hat":     (5, 34),
+    "open":    (6, 24),
+    "crash":   (7, 30),
+    "riser":   (8, 10),
+    "bass":    (9, 52),
+    "bass_hi": (10, 64),  # the drop's bass, its filter open
+    "lead":    (11, 42),
+    "square":  (12, 36),  # the drop's double an octave up, and the chip arpeggios
+    "pluck":   (13, 27),
+    "bell":    (14, 34),  # the credits
 }
-PLAY_NOTE = {"kick": "C-3", "snare": "A-3", "tom": "C-3", "hat": "B-3", "open": "B-3",
+PAD_VOLUME = 38
+PLAY_NOTE = {"kick": "C-3", "snare": "A-3", "ghost": "A-3", "tom": "C-3", "hat": "B-3", "open": "B-3",
              "crash": "A-3", "riser": "C-2"}
 
 # Which channel plays which part, and where it stands (0 left to 15 right).
+# The arp channel is the scene's colour: plucked arpeggios, chip chords
+# (0xy), the lead's echo, its double in the drop, or the credits' bell.
 CHANNELS = {"kick": 0, "snare": 1, "hat": 2, "fx": 3, "bass": 4, "lead": 5, "arp": 6, "pad": 7}
-PANS = {"kick": 8, "snare": 9, "hat": 11, "fx": 5, "bass": 7, "lead": 6, "arp": 12, "pad": 3}
+PANS = {"kick": 8, "snare": 9, "hat": 11, "fx": 5, "bass": 7, "lead": 5, "arp": 12, "pad": 3}
+ARP_PANS = {"echo": 11, "double": 9}  # the echo stands opposite the lead
 
-VIBRATO = 0x44      # 4xy: speed 4, depth 4, from the second row of a note
+VIBRATO_SPEED = 4       # 4xy: its depth is set by the note so the swing stays near 25 cents
+VIBRATO_FROM = 4        # rows: an eighth into a held note
+VIBRATO_NOTES = 8       # rows: notes this long or longer sing
+SLIDE_SPEED = 0x0C      # 3xx into a step-wise lead note after a held one
+ECHO_ROWS = 3           # the echo trails the lead by a dotted sixteenth...
+ECHO_VELOCITY = 0.45    # ...softer
 
 # --- drums: one bar each; lanes kick, snare, hat. -----------------------
-# kick: x. snare: g ghost, x hit, X accent, h m l toms high/mid/low.
-# hat: c closed, C accented, o open.
+# kick: x hit, k soft pickup. snare: g ghost, x hit, X accent, f flam (a
+# grace note a tick or two before), r roll (retriggered, E9x), h m l toms.
+# hat: c closed, C accented, o open. Every bar is varied by where it falls
+# in its four-bar phrase (arrange.py): the hats breathe, ghost notes and
+# kick pickups come and go.
 DRUMS = {
     "lift":   {"kick": "x.......x.......", "hat": "....c.......c..."},
     "climb":  {"kick": "x...x...x...x...", "hat": "..c...c...c...c."},
-    "climb_fill": {"kick": "x...x...x...x...",
-                   "snare": "................g...g...x.x.xxXX"},
     "groove": {"kick": "x.....x...x.....", "snare": "....x.......x...", "hat": "c.c.c.c.c.c.c.c."},
-    "groove2": {"kick": "x.....x...x...x.", "snare": "....x..g....x..g", "hat": "c.cCc.cCc.cCc.co"},
-    "fill":   {"kick": "x.....x...x.....", "snare": "....x...hhmmllXX", "hat": "c.c.c.c........."},
+    "groove2": {"kick": "x.....x...x...x.", "snare": "....x..g....f..g", "hat": "c.cCc.cCc.cCc.co"},
+    "fill":   {"kick": "x.....x...x.....", "snare": "....x...hhmmllrr", "hat": "c.c.c.c........."},
     "bigfill": {"kick": "x.....x...x.....",
-                "snare": "........x.......hhhhmmmmllllXXXX", "hat": "c.c.c.c........."},
-    "roll":   {"snare": "g...g...g.g.g.g.gxgxgxgxxXxXxXXX"},
+                "snare": "........x.......hhhhmmmmllllrrrr", "hat": "c.c.c.c........."},
+    "roll":   {"snare": "g...g...g.g.g.g.rrrrrrrr........"},
     "half":   {"kick": "x.........x.....", "snare": "........X.......", "hat": "c...c...c...c..."},
-    "half2":  {"kick": "x.........x..x..", "snare": "........X.....g.", "hat": "c.c.c.c.c.c.c.co"},
-    "four":   {"kick": "x...x...x...x...", "snare": "....X.......X...", "hat": "c.o.c.o.c.o.c.o."},
-    "four2":  {"kick": "x...x...x...x...", "snare": "....X.......X..g", "hat": "cCocCCocCCocCCoC"},
-    "fourfill": {"kick": "x...x...x...x...", "snare": "....X...X.X.hmlX", "hat": "c.o.c.o.c......."},
+    "half2":  {"kick": "x.........x..x..", "snare": "........f.....g.", "hat": "c.c.c.c.c.c.c.co"},
+    "build":  {"snare": "x...x...x.x.xxrr", "hat": "c.c.c.c.c......."},
+    "stopfill": {"kick": "x.....x.........", "snare": "....x.hhmmrr....", "hat": "c.c.c..........."},
+    "four":   {"kick": "x...x...x...x...", "snare": "....X.......X...", "hat": "cCccCcCccCccCcoc"},
+    "four2":  {"kick": "x...x...x...x..k", "snare": "....X.......f..g", "hat": "cCocCCocCCocCCoC"},
+    "fourfill": {"kick": "x...x...x...x...", "snare": "....X...X.X.hmlr", "hat": "c.o.c.o.c......."},
     "lyric":  {"kick": "x.......x.x.....", "snare": "....g.......x...", "hat": "..c...c...c...c."},
     "lyricfill": {"kick": "x.......x.x.....", "snare": "....g...x..xmmll", "hat": "..c...c........."},
     "hit":    {"kick": "x..............."},
 }
 
 # --- bass: one bar of tokens relative to the chord. ---------------------
-# R root, 5 fifth, 8 octave.
+# R root (or the chord's bass note, C/E), 5 fifth, 8 octave; a name ending
+# in * plays the drop's bright bass.
 BASS = {
     "drone":  "R . . . . . . . . . . . . . . .",
     "lift":   "R . . . . . . . R . . . . . . .",
     "drive":  "R . ^ R . ^ R . . . R ^ 8 ^ 5 ^",
     "octave": "R ^ 8 ^ R ^ 8 ^ R ^ 8 ^ R ^ 8 5",
+    "pump":   "^ . R . ^ . 8 . ^ . R . ^ . 8 5",
     "half":   "R . . . . . . . . . . R . . 5 .",
     "walk":   "R . . . 5 . . . 8 . . . 5 . . .",
 }
 
 # --- arpeggio: chord tones 1 3 5 8 10 12 (10 and 12: third and fifth an octave up).
+# C plays the chord's root as a chip chord (0xy through third and fifth).
 ARPS = {
     "up":     "1 3 5 8 1 3 5 8 1 3 5 8 1 3 5 8",
     "updown": "1 3 5 8 10 8 5 3 1 3 5 8 10 8 5 3",
     "wide":   "1 5 8 12 10 8 5 3 1 5 8 12 10 8 5 8",
     "sparse": "1 . . 5 . . 8 . . 5 . . 3 . . .",
+    "bells":  "8 . . . 5 . . . 10 . . . 8 . . .",
+    "chip":   "C . . ^ C . ^ . C . . ^ C . C ^",
 }
 
 # --- themes: the lead, a bar a line, two bars an order. ------------------
@@ -159,64 +180,71 @@ THEMES = {
 }
 
 # --- the arrangement: one line an order. ---------------------------------
-# chords: one a bar. drums, bass, arp: a name a bar, or one name for both.
-# lead: theme:order-of-theme, "~" for vibrato. pad: on. "-" is silence,
-# "hold" lets the last note ring on.
-# fx: crash@row, riser (the whole order), riser2 (its second half from row 32).
+# chords: one a bar (Am7, Fmaj7, Esus4, C/E with E in the bass ...).
+# drums, bass, arp: a name a bar, or one name for both.
+# lead: theme:order-of-theme, +n to lift it n semitones. pad: on.
+# arp: a pattern (plucked), bell:pattern, chip, echo (the lead, later and
+# softer), double (the lead an octave up). "-" is silence, "hold" lets the
+# last note ring on.
+# fx: crash@row, riser (the whole order), riser2 (its second half from row 32),
+# stop@row (every part falls silent there: a held breath before a scene).
 ORDERS = [
-    # ord chords    drums                 bass            lead     arp       pad   fx
-    (0,  "Am F",   "-",                  "-",            "-",     "-",      "on", ""),          # title, pad fades in
-    (1,  "C  G",   "-",                  "-",            "-",     "-",      "on", ""),
-    (2,  "Am F",   "-",                  "-",            "-",     "up",     "on", ""),          # reveal: the arpeggio swells in
-    (3,  "C  G",   "lift climb",         "lift",         "-",     "up",     "on", ""),          # the title turns and slides out
-    (4,  "Dm E",   "climb climb_fill",   "lift drive",   "-",     "up",     "on", "riser2"),
-    (5,  "Am F",   "groove",             "drive",        "-",     "up",     "on", "crash@0"),   # formation starts
-    (6,  "Am F",   "groove",             "drive",        "A:1",   "up",     "on", ""),
-    (7,  "C  G",   "groove",             "drive",        "A:2",   "up",     "on", "crash@32"),  # key frame 1 (35.9 s)
-    (8,  "Am F",   "groove",             "drive",        "A':1",  "updown", "on", ""),
-    (9,  "C  G",   "groove fill",        "drive",        "A':2",  "updown", "on", ""),
-    (10, "Am F",   "groove2",            "drive",        "A^:1",  "wide",   "on", "crash@0"),   # key frame 2 (47.8 s)
-    (11, "C  G",   "groove2",            "drive",        "A^:2",  "wide",   "on", ""),
-    (12, "Am F",   "groove2",            "drive",        "A>:1",  "wide",   "on", "crash@28"),  # key frame 3 (59.7 s): a push
-    (13, "Dm E",   "groove2 bigfill",    "drive",        "A>:2",  "wide",   "on", ""),
-    (14, "Am F",   "-",                  "drone",        "-",     "sparse", "on", "crash@38"),  # the objects vanish (70.1 s)
-    (15, "Dm E",   "- roll",             "drone",        "-",     "-",      "on", "riser"),
-    (16, "Am Em",  "half",               "half",         "B:1",   "-",      "on", "crash@0"),   # centre-piece comes down
-    (17, "F  C",   "half",               "half",         "B:2",   "sparse", "on", ""),
-    (18, "Dm Am",  "half half2",         "half",         "B:3",   "sparse", "on", ""),
-    (19, "F  E",   "half2 bigfill",      "half",         "B:4",   "up",     "on", "riser2"),
-    (20, "Am F",   "four",               "octave",       "D:1~",  "up",     "on", "crash@0"),   # the flash: the drop
-    (21, "C  G",   "four four2",         "octave",       "D:2~",  "updown", "on", ""),
-    (22, "Am F",   "four fourfill",      "octave",       "D:3~",  "updown", "on", ""),
-    (23, "Dm E",   "- lift",             "drone",        "-",     "sparse", "on", "riser2"),    # the plate: a breath
-    (24, "Am F",   "four",               "drive",        "A:1",   "wide",   "on", "crash@0"),   # cube cluster
-    (25, "C  G",   "four2",              "drive",        "A:2",   "wide",   "on", ""),
-    (26, "Am F",   "four",               "octave",       "A^:1",  "wide",   "on", ""),
-    (27, "C  G",   "four2 fourfill",     "octave",       "A^:2",  "wide",   "on", ""),
-    (28, "Am F",   "groove2",            "drive",        "A>:1",  "updown", "on", "crash@0"),
-    (29, "Dm E",   "groove2 bigfill",    "drive",        "A>:2",  "updown", "on", ""),
-    (30, "F  G",   "lyric",              "walk",         "C:1",   "sparse", "on", "crash@0"),   # credits: code
-    (31, "Em Am",  "lyric lyricfill",    "walk",         "C:2",   "sparse", "on", ""),
-    (32, "F  G",   "lyric",              "walk",         "C:3",   "sparse", "on", ""),          # music
-    (33, "C  E",   "lyric lyricfill",    "walk",         "C:4",   "sparse", "on", ""),
-    (34, "F  G",   "lyric",              "walk",         "C:5",   "up",     "on", ""),          # graphics
-    (35, "Em Am",  "lyric",              "walk",         "C:6",   "up",     "on", ""),
-    (36, "Dm E",   "lyric bigfill",      "walk",         "C:7",   "updown", "on", ""),
-    (37, "Am Am",  "hit -",              "drone",        "end:1~", "-",     "on", "crash@0"),   # finale: held chord
-    (38, "Am Am",  "-",                  "hold",         "hold",  "-",      "hold", ""),        # everything fades
-    (39, "-  -",   "-",                  "-",            "-",     "-",      "-",  ""),          # end screen: silence
+    # ord chords          drums                 bass        lead        arp           pad   fx
+    (0,  "Am Fmaj7",     "-",                  "-",        "-",        "-",           "on", ""),          # title, pad fades in
+    (1,  "C/E G",        "-",                  "-",        "-",        "-",           "on", ""),
+    (2,  "Am7 Fmaj7",    "- lift",             "-",        "-",        "up",          "on", ""),          # reveal: the arpeggio swells in
+    (3,  "C/E Gsus4",    "lift climb",         "lift",     "-",        "up",          "on", ""),          # the title turns and slides out
+    (4,  "Dm7 E",        "climb build",        "lift drive", "-",      "up -",        "on", "riser2 stop@56"),
+    (5,  "Am F",         "groove",             "drive",    "-",        "chip",        "on", "crash@0"),   # formation starts
+    (6,  "Am7 Fmaj7",    "groove",             "drive",    "A:1",      "up",          "on", ""),
+    (7,  "C/E G",        "groove",             "drive",    "A:2",      "up",          "on", "crash@32"),  # key frame 1 (35.9 s)
+    (8,  "Am F",         "groove",             "drive",    "A':1",     "updown",      "on", ""),
+    (9,  "C G/B",        "groove fill",        "drive",    "A':2",     "updown",      "on", ""),
+    (10, "Am7 F",        "groove2",            "drive",    "A^:1",     "wide",        "on", "crash@0"),   # key frame 2 (47.8 s)
+    (11, "C Gsus4",      "groove2",            "drive",    "A^:2",     "wide",        "on", ""),
+    (12, "Am F",         "groove2",            "drive",    "A>:1",     "wide",        "on", "crash@28"),  # key frame 3 (59.7 s): a push
+    (13, "Dm7 E7",       "groove2 bigfill",    "drive",    "A>:2",     "wide",        "on", ""),
+    (14, "Am7 F",        "groove -",           "drive drone", "-",     "sparse",      "on", "crash@38"),  # the objects vanish (70.1 s)
+    (15, "Dm Esus4",     "- roll",             "drone",    "-",        "-",           "on", "riser stop@56"),
+    (16, "Am Em",        "half",               "half",     "B:1",      "echo",        "on", "crash@0"),   # centre-piece comes down
+    (17, "Fmaj7 C/E",    "half",               "half",     "B:2",      "echo",        "on", ""),
+    (18, "Dm7 Am/C",     "half half2",         "half",     "B:3",      "echo",        "on", ""),
+    (19, "F Esus4",      "half2 build",        "half",     "B:4",      "echo",        "on", "riser2 stop@56"),
+    (20, "Am F",         "four",               "pump*",    "D:1",      "double",      "on", "crash@0"),   # the flash: the drop
+    (21, "C G/B",        "four four2",         "pump*",    "D:2",      "double",      "on", ""),
+    (22, "Am7 Fmaj7",    "four fourfill",      "pump*",    "D:3",      "double",      "on", ""),
+    (23, "Dm7 E",        "- lift",             "drone",    "-",        "sparse",      "on", "riser2 stop@56"),  # the plate: a breath
+    (24, "Am F",         "four",               "drive",    "A:1",      "chip",        "on", "crash@0"),   # cube cluster
+    (25, "C/E G",        "four2",              "drive",    "A:2",      "chip",        "on", ""),
+    (26, "Am7 Fmaj7",    "four",               "octave",   "A^:1",     "chip",        "on", ""),
+    (27, "C Gsus4",      "four2 fourfill",     "octave",   "A^:2",     "chip",        "on", ""),
+    (28, "Bm G",         "groove2",            "drive",    "A>:1+2",   "wide",        "on", "crash@0"),   # theme A's last turn, a tone higher
+    (29, "Em7 F#",       "groove2 stopfill",   "drive",    "A>:2+2",   "wide",        "on", "stop@56"),
+    (30, "F G",          "-",                  "walk",     "C:1",      "bell:bells",  "on", ""),          # credits: code, the drums resting
+    (31, "Em7 Am",       "lyric lyricfill",    "walk",     "C:2",      "bell:sparse", "on", ""),
+    (32, "Fmaj7 G",      "lyric",              "walk",     "C:3",      "bell:bells",  "on", ""),          # music
+    (33, "C/E E7",       "lyric lyricfill",    "walk",     "C:4",      "bell:sparse", "on", ""),
+    (34, "F G",          "lyric",              "walk",     "C:5",      "bell:bells",  "on", ""),          # graphics
+    (35, "Em7 Am7",      "lyric",              "walk",     "C:6",      "bell:up",     "on", ""),
+    (36, "Dm7 E7",       "lyric bigfill",      "walk",     "C:7",      "bell:updown", "on", ""),
+    (37, "Am Am",        "hit -",              "drone",    "end:1",    "-",           "on", "crash@0"),   # finale: held chord
+    (38, "Am Am",        "-",                  "hold",     "hold",     "-",           "hold", ""),        # everything fades
+    (39, "-  -",         "-",                  "-",        "-",        "-",           "-",  ""),          # end screen: silence
 ]
 
-# Volume envelopes: (order, row, gain) points, straight lines between them.
+# Volume envelopes: (order, row, gain) points, straight lines between them,
+# played as volume slides (Axy).
 # The credits are sung, not danced: the drums step back under theme C and
 # come up again for the finale's hit.
 CREDITS_DRUMS = [(29, 63, 1.0), (30, 0, 0.6), (36, 63, 0.6), (37, 0, 1.0)]
 FADES = {
-    "pad": [(0, 0, 0.0), (1, 56, 1.0)],
+    "pad": [(0, 0, 0.0), (1, 24, 1.0)],
     "arp": [(2, 0, 0.0), (2, 60, 1.0)],
     # the breakdown and the breath sit the bass back; the riser lifts it again
-    "bass": [(13, 63, 1.0), (14, 0, 0.5), (15, 0, 0.5), (15, 63, 0.8), (16, 0, 1.0),
-             (22, 63, 1.0), (23, 0, 0.5), (23, 63, 0.7), (24, 0, 1.0)],
+    "bass": [(14, 31, 1.0), (14, 32, 0.5), (15, 0, 0.5), (15, 63, 0.8), (16, 0, 1.0),
+             (19, 32, 1.0), (19, 55, 0.45), (20, 0, 1.0),
+             (22, 63, 1.0), (23, 0, 0.2), (23, 63, 0.4), (24, 0, 1.0),
+             (29, 63, 1.0), (30, 0, 0.7), (36, 63, 0.7), (37, 0, 1.0)],
     "kick": CREDITS_DRUMS,
     "snare": CREDITS_DRUMS,
     "hat": CREDITS_DRUMS,

@@ -50,17 +50,6 @@ def to_bytes(samples, gain=1.0):
     return bytes(out)
 
 
-def best_loop(hz, rate, shortest, longest):
-    """Even loop length L and cycle count k with k * rate / L closest to hz."""
-    best = None
-    for length in range(shortest - shortest % 2, longest + 1, 2):
-        cycles = max(1, round(hz * length / rate))
-        error = abs(math.log2(cycles * rate / length / hz))
-        if best is None or error < best[0] - 1e-12:
-            best = (error, length, cycles)
-    return best[1], best[2]
-
-
 def _one_pole(samples, coefficient):
     """Low-pass: y += c (x - y)."""
     y, out = 0.0, []
@@ -92,11 +81,14 @@ def _falling_sine(rate, seconds, low_hz, drop_hz, drop_s):
 
 
 def kick(rate):
+    """A short falling sine, tuned low (48 Hz) under the bass, with a soft
+    noise tick for its attack."""
+    noise = Noise(0x0C1C0001)
+    tick = _one_pole([noise.next() for _ in range(int(rate * 0.3))], 0.35)
     out = []
-    for i, (t, phase) in enumerate(_falling_sine(rate, 0.36, 44.0, 120.0, 0.035)):
-        body = math.sin(phase) * math.exp(-t / 0.16)
-        click = math.exp(-t / 0.003) * 0.4
-        out.append(body + click * (1.0 if i % 2 == 0 else -1.0) * 0.3)
+    for i, (t, phase) in enumerate(_falling_sine(rate, 0.3, 48.0, 110.0, 0.03)):
+        body = math.sin(phase) * math.exp(-t / 0.1)
+        out.append(math.tanh(1.4 * body) + tick[i] * math.exp(-t / 0.004) * 0.5)
     fade = int(rate * 0.02)
     for i in range(fade):
         out[-1 - i] *= i / fade
@@ -104,14 +96,19 @@ def kick(rate):
 
 
 def snare(rate):
+    """Two layers: a tuned body with its rattle, and a clap of three quick
+    noise bursts."""
     noise = Noise(0x5EED0001)
-    raw = [noise.next() for _ in range(int(rate * 0.26))]
+    raw = [noise.next() for _ in range(int(rate * 0.3))]
     hiss = _high_pass(raw, 0.25)
+    clap = _high_pass(_one_pole([noise.next() for _ in raw], 0.6), 0.12)
     out = []
     for i, h in enumerate(hiss):
         t = i / rate
-        tone = math.sin(2.0 * math.pi * 190.0 * t) * math.exp(-t / 0.06)
-        out.append(math.tanh(1.8 * (0.6 * tone + h * math.exp(-t / 0.1))))
+        tone = (math.sin(2.0 * math.pi * 185.0 * t) + 0.5 * math.sin(2.0 * math.pi * 330.0 * t)) * math.exp(-t / 0.05)
+        bursts = sum(math.exp(-(t - d) / 0.006) for d in (0.0, 0.011, 0.022) if t >= d)
+        tail = math.exp(-t / 0.12)
+        out.append(math.tanh(1.8 * (0.5 * tone + h * tail + 0.8 * clap[i] * (0.6 * bursts + tail))))
     return _normalise(out)
 
 
@@ -170,34 +167,153 @@ def _additive(rate, hz, partials, length, envelope, brightness=None):
     return out
 
 
-def looped_tone(root_midi, partials, attack_s, envelope, brightness=None, loop_range=(1500, 4000)):
-    """A tone whose C-3 sounds `root_midi`, with an attack of attack_s that
-    settles into a loop of whole cycles; envelope and brightness are held at
-    their values at the loop start."""
+def _table(partials, size=4096):
+    """One cycle of a sum of harmonics, for `_voices`."""
+    return [sum(a * math.sin(2.0 * math.pi * (j + 1) * i / size) for j, a in enumerate(partials) if a)
+            for i in range(size)]
+
+
+def _voices(length, cycles, tables, gains, phases):
+    """Voices of whole cycles over `length` samples, each read from a cycle
+    table: voice v plays cycles[v] cycles of tables[v] at gains[v]."""
+    out = [0.0] * length
+    for n, table, g, ph in zip(cycles, tables, gains, phases):
+        size = len(table)
+        for i in range(length):
+            x = (n * i / length + ph) % 1.0 * size
+            k = int(x)
+            out[i] += g * (table[k] + (table[(k + 1) % size] - table[k]) * (x - k))
+    return out
+
+
+def band_limited(partials, hz, rate=C3_RATE):
+    """The partials that stay under 0.45 of the rate at hz."""
+    return [a if (j + 1) * hz < rate * 0.45 else 0.0 for j, a in enumerate(partials)]
+
+
+def _loop_bins(tones, shortest, longest):
+    """Even loop length and whole cycle counts that tune every tone best."""
+    best = None
+    for length in range(shortest - shortest % 2, longest + 1, 2):
+        bins = [max(1, round(f * length / C3_RATE)) for f in tones]
+        error = max(abs(math.log2(b * C3_RATE / length / f)) for b, f in zip(bins, tones))
+        if best is None or error < best[0] - 1e-12:
+            best = (error, length, bins)
+    return best[1], best[2]
+
+
+def chorus_tone(root_midi, partials, spread, attack_s, seconds=0.9, noise=0.0, seed=1, sweep=None):
+    """A looped tone of three voices, the outer two `spread` and `spread` + 1
+    cycles a loop either side of the centre (a chorus; 0: one voice thickened
+    in phase), over seeded noise
+    `noise` loud. The attack runs `attack_s`; `sweep` (t -> 0..1) darkens
+    the partials over the attack, a filter baked into the sample."""
     hz = note_hz(root_midi)
-    length, cycles = best_loop(hz, C3_RATE, *loop_range)
-    exact = cycles * C3_RATE / length
+    want = int(C3_RATE * seconds)
+    length, (n,) = _loop_bins([hz], want, want + 400)
     start = int(attack_s * C3_RATE) // 2 * 2
-    settle = start / C3_RATE  # from here on the tone is constant
-    data = _additive(C3_RATE, exact, partials, start + length, lambda t: envelope(min(t, settle)),
-                     (lambda t: brightness(min(t, settle))) if brightness else None)
+    parts = band_limited(partials, hz)
+    cycles, gains = [n, n + spread, n - spread - 1 if spread else n], [1.0, 0.4, 0.4]
+    loop = _voices(length, cycles, [_table(parts)] * 3, gains, [0.0, 0.31, 0.67])
+    loop = _add_noise(loop, noise, seed)
+    if start:
+        bright = _table(band_limited([a * (1.0 + 1.5 * j / len(partials)) for j, a in enumerate(partials)], hz))
+        attack = _voices(length, cycles, [bright] * 3, gains, [0.0, 0.31, 0.67])
+        attack = _add_noise(attack, noise, seed)
+        head = []
+        for i in range(start):
+            w = sweep(i / C3_RATE) if sweep else 0.0
+            head.append((loop[i % length] * (1 - w) + attack[i % length] * w) * min(1.0, i / 40))
+        data = head + loop[start % length:] + loop[:start % length]
+    else:
+        data = loop
     return _normalise(data), start, length
+
+
+def _add_noise(loop, amount, seed):
+    """Band-passed seeded noise, itself looped with the tone."""
+    if not amount:
+        return loop
+    noise = Noise(seed)
+    raw = [noise.next() for _ in loop] * 2
+    band = _high_pass(_one_pole(raw, 0.5), 0.08)[len(loop):]
+    top = max(abs(v) for v in loop) or 1.0
+    return [v + amount * top * b for v, b in zip(loop, band)]
+
+
+def chord_voicing(midi_notes, partials, seconds=0.55, noise=0.0, seed=7):
+    """A chord in one looped sample: each note a centre voice and two
+    detuned ones, every note beating at its own rate so that their slow
+    swells never line up into a hole. All voices start in phase: a new
+    chord comes in at full strength."""
+    tones = [note_hz(m) for m in midi_notes]
+    want = int(C3_RATE * seconds)
+    length, bins = _loop_bins(tones, want, want + 2000)
+    cycles, tables, gains = [], [], []
+    for k, (b, f) in enumerate(zip(bins, tones)):
+        table = _table(band_limited(partials, f))
+        for d, g in ((0, 1.0), (k + 1, 0.22), (-(k + 2), 0.22)):
+            cycles.append(b + d)
+            tables.append(table)
+            gains.append(g)
+    loop = _add_noise(_voices(length, cycles, tables, gains, [0.0] * len(cycles)), noise, seed)
+    start = 64
+    head = [loop[i] * (i + 1) / start for i in range(start)]
+    return _normalise(head + loop[start:] + loop[:start]), start, length
+
+
+def equal_loudness(looped):
+    """Scales looped samples (name -> (data, start, length)) to the RMS of
+    the quietest loop, so that no chord change steps the level."""
+    def rms(data, start, length):
+        return math.sqrt(sum(v * v for v in data[start:start + length]) / length)
+    levels = {name: rms(*made) for name, made in looped.items()}
+    least = min(levels.values())
+    return {name: ([v * least / levels[name] for v in data], start, length)
+            for name, (data, start, length) in looped.items()}
+
+
+def bell(root_midi, seconds=1.4):
+    """A struck bell: inharmonic partials, the high ones dying first."""
+    hz = note_hz(root_midi)
+    partials = [(1.0, 1.0, 1.2), (2.0, 0.5, 0.7), (2.76, 0.45, 0.45), (5.4, 0.25, 0.2), (8.93, 0.12, 0.1)]
+    n = int(C3_RATE * seconds)
+    out = []
+    for i in range(n):
+        t = i / C3_RATE
+        s = 0.0
+        for ratio, a, decay in partials:
+            if ratio * hz < C3_RATE * 0.45:
+                s += a * math.exp(-t / decay) * math.sin(2.0 * math.pi * ratio * hz * t)
+        out.append(s * min(1.0, t / 0.002))
+    fade = int(C3_RATE * 0.05)
+    for i in range(fade):
+        out[-1 - i] *= i / fade
+    return _normalise(out)
+
+
+def square_partials(count):
+    return [1.0 / (j + 1) if j % 2 == 0 else 0.0 for j in range(count)]
 
 
 def saw_partials(count, even=1.0):
     return [(1.0 if j % 2 == 0 else even) / (j + 1) for j in range(count)]
 
 
-def bass(root_midi):
-    return looped_tone(root_midi, saw_partials(24), 0.25,
-                       lambda t: 0.72 + 0.28 * math.exp(-t / 0.05),
-                       lambda t: 0.45 - 0.35 * math.exp(-t / 0.04))
+def bass(root_midi, bright=1.0):
+    """A saw bass whose filter closes over its first quarter second; `bright`
+    opens it further (the drop's bass)."""
+    partials = [a * math.exp(-0.09 * j / bright) for j, a in enumerate(saw_partials(40))]
+    return chorus_tone(root_midi, partials, 0, 0.25, noise=0.01, seed=0xBA55,
+                       sweep=lambda t: max(0.0, 1.0 - t / 0.25) ** 2)
 
 
-def lead(root_midi):
-    return looped_tone(root_midi, saw_partials(14, even=0.45), 0.1,
-                       lambda t: min(1.0, t / 0.01) * (0.85 + 0.15 * math.exp(-t / 0.03)),
-                       None, loop_range=(1200, 3000))
+def lead(root_midi, square=False):
+    """Three detuned saws (or squares, an octave up for the double), a
+    little breath under them."""
+    partials = square_partials(21) if square else saw_partials(20, even=0.6)
+    return chorus_tone(root_midi, partials, 3 if square else 2, 0.08, noise=0.08, seed=0x1EAD,
+                       sweep=lambda t: max(0.0, 1.0 - t / 0.08))
 
 
 def pluck(root_midi):
@@ -210,28 +326,3 @@ def pluck(root_midi):
     for i in range(fade):
         data[-1 - i] *= i / fade
     return _normalise(data)
-
-
-def chord_pad(root_midi, intervals):
-    """A chord in one sample: two slightly detuned voices per chord tone, each
-    a soft saw, all whole cycles over one loop of about a second."""
-    tones = [note_hz(root_midi + i) for i in intervals]
-    best = None
-    for length in range(15000, 18002, 2):
-        bins = [max(1, round(f * length / C3_RATE)) for f in tones]
-        error = max(abs(math.log2(b * C3_RATE / length / f)) for b, f in zip(bins, tones))
-        if best is None or error < best[0] - 1e-12:
-            best = (error, length, bins)
-    _, length, bins = best
-    start = int(C3_RATE * 0.06) // 2 * 2
-    partials = [1.0, 0.4, 0.22, 0.12, 0.06]
-    out = []
-    for i in range(start + length):
-        s = 0.0
-        for b in bins:
-            for detune in (0, 1):
-                w = 2.0 * math.pi * (b + detune) / length
-                for j, a in enumerate(partials):
-                    s += a * math.sin(w * (j + 1) * i + detune * 1.3)
-        out.append(s * min(1.0, i / start))
-    return _normalise(out), start, length

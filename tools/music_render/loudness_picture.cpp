@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/contact_sheet/label_font.h"
+#include "tools/music_render/spectrum.h"
 
 namespace music_levels {
 
@@ -93,6 +94,65 @@ RgbImage loudness_picture(const Render& render, int orders, int window_frames, c
         draw_label(image, LEFT + o * ORDER_PX + 2, TOP + PLOT_H + 3, std::to_string(o), TEXT);
     }
     draw_label(image, LEFT, TOP + PLOT_H + 28, "BARS RMS, DOTS PEAK, DASHES -1 DBFS. AN ORDER IS 4.8 S", TEXT);
+    return doubled(image);
+}
+
+namespace {
+
+// Dark blue through red and yellow to white, for 0..1.
+Rgb heat(double v) {
+    v = std::clamp(v, 0.0, 1.0);
+    const auto ramp = [](double x) { return static_cast<std::uint8_t>(std::lround(std::clamp(x, 0.0, 1.0) * 255)); };
+    return {ramp(3 * v - 1), ramp(3 * v - 1.8), ramp(v < 0.33 ? 0.15 + 1.5 * v : 3 * v - 2)};
+}
+
+}  // namespace
+
+RgbImage spectrogram_picture(const std::vector<std::int16_t>& stereo, int orders, const std::vector<SceneSpan>& scenes) {
+    constexpr int SPEC_H = 160, LEFT_S = 34, TOP_S = 16, BOTTOM_S = 40, RIGHT_S = 8;
+    constexpr double LOW_HZ = 30, HIGH_HZ = 16'000, TOP_DB = -20, RANGE_DB = 80;
+    const Spectra s = spectra(stereo, 2048, RATE);
+    const int plot_w = orders * ORDER_PX;
+    RgbImage image(LEFT_S + plot_w + RIGHT_S, TOP_S + SPEC_H + BOTTOM_S, BACKGROUND);
+    draw_label(image, LEFT_S, 4, "MORVTUNE.MOD, RENDERED BY LIBXMP AT 48 KHZ. SPECTROGRAM, 30 HZ TO 16 KHZ", TEXT);
+    const double frames_per_px = double(ORDER_FRAMES) / ORDER_PX;
+    for (int x = 0; x < plot_w; ++x) {
+        std::vector<double> column(SPEC_H, 0.0);
+        int n = 0;
+        for (std::size_t i = 0; i < s.frames(); ++i) {
+            const double at = double(s.start_frame(i) + s.size / 2);
+            if (at < x * frames_per_px || at >= (x + 1) * frames_per_px) continue;
+            ++n;
+            for (int y = 0; y < SPEC_H; ++y) {
+                const double low = LOW_HZ * std::pow(HIGH_HZ / LOW_HZ, double(SPEC_H - 1 - y) / SPEC_H);
+                const double high = LOW_HZ * std::pow(HIGH_HZ / LOW_HZ, double(SPEC_H - y) / SPEC_H);
+                // a band narrower than a bin reads the bin it falls in, per hertz
+                const double width = std::max(high - low, s.bin_hz);
+                column[static_cast<std::size_t>(y)] += band_power(s, s.frame(i), (low + high) / 2 - width / 2, (low + high) / 2 + width / 2) / (width / s.bin_hz);
+            }
+        }
+        for (int y = 0; y < SPEC_H; ++y) {
+            const double p = n ? column[static_cast<std::size_t>(y)] / n : 0;
+            const double db = p > 0 ? 10 * std::log10(p) : -200;
+            image.at(LEFT_S + x, TOP_S + y) = heat((db - (TOP_DB - RANGE_DB)) / RANGE_DB);
+        }
+    }
+    for (const double hz : {100.0, 1'000.0, 10'000.0}) {
+        const int y = TOP_S + SPEC_H - 1 - static_cast<int>(std::lround(std::log(hz / LOW_HZ) / std::log(HIGH_HZ / LOW_HZ) * SPEC_H));
+        const std::string label = hz >= 1000 ? std::to_string(int(hz / 1000)) + "K" : std::to_string(int(hz));
+        draw_label(image, LEFT_S - 4 - GLYPH_ADVANCE * static_cast<int>(label.size()), y - 3, label, TEXT);
+        fill(image, LEFT_S - 3, y, LEFT_S, y + 1, TEXT);
+    }
+    for (int o = 0; o <= orders; o += 5) fill(image, LEFT_S + o * ORDER_PX, TOP_S + SPEC_H, LEFT_S + o * ORDER_PX + 1, TOP_S + SPEC_H + 3, TEXT);
+    for (int o = 0; o < orders; o += 5) draw_label(image, LEFT_S + o * ORDER_PX + 2, TOP_S + SPEC_H + 3, std::to_string(o), TEXT);
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        const SceneSpan& scene = scenes[i];
+        const int x0 = LEFT_S + scene.first_order * ORDER_PX, x1 = LEFT_S + (scene.last_order + 1) * ORDER_PX;
+        fill(image, x0 + 1, TOP_S + SPEC_H + 12, x1 - 1, TOP_S + SPEC_H + 14, SCENE_COLOURS[i % 2]);
+        const int text_w = GLYPH_ADVANCE * static_cast<int>(std::string(scene.name).size()) - 1;
+        draw_label(image, (x0 + x1 - text_w) / 2, TOP_S + SPEC_H + 17, scene.name, TEXT);
+    }
+    draw_label(image, LEFT_S, TOP_S + SPEC_H + 28, "LOG FREQUENCY, -100 TO -20 DBFS A BIN, DARK TO WHITE. AN ORDER IS 4.8 S", TEXT);
     return doubled(image);
 }
 

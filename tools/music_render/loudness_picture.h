@@ -1,5 +1,6 @@
 // The module's loudness over its orders as a picture: RMS and peak of short
-// windows, the order grid, the -1 dBFS line, and the show's scenes under it.
+// windows, the order grid, the -1 dBFS line, and the show's scenes under it;
+// and its spectrogram on the same grid.
 #pragma once
 #include <string>
 #include <vector>
@@ -19,5 +20,8 @@ struct SceneSpan {
 extern const std::vector<SceneSpan> SHOW_SCENES;
 
 RgbImage loudness_picture(const Render& render, int orders, int window_frames, const std::vector<SceneSpan>& scenes);
+
+// The whole render's spectrum over time, on the same order grid.
+RgbImage spectrogram_picture(const std::vector<std::int16_t>& stereo, int orders, const std::vector<SceneSpan>& scenes);
 
 }  // namespace music_levels

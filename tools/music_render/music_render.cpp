@@ -1,7 +1,8 @@
 // Renders a module through libxmp the way the show plays it (48 kHz, 16-bit
 // stereo, libxmp's defaults) and prints, for every order, its loudness:
 // RMS and peak in dBFS. --wav keeps the render for listening; --png draws
-// the loudness over the orders with the show's scenes under it.
+// the loudness over the orders with the show's scenes under it. --report,
+// --song and --channels print the figures the score is tuned by.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "tools/music_render/loudness_picture.h"
 #include "tools/music_render/module_levels.h"
+#include "tools/music_render/module_report.h"
 
 namespace {
 
@@ -48,8 +50,17 @@ bool write_wav(const std::string& path, const std::vector<std::int16_t>& pcm) {
 
 int usage(int code) {
     std::fprintf(code ? stderr : stdout,
-                 "usage: music_render MODULE [--orders N] [--wav FILE] [--png FILE]\n"
-                 "Prints order, RMS dBFS and peak dBFS for the first N orders (default 40).\n");
+                 "usage: music_render MODULE [--orders N] [--wav FILE] [--png FILE] [--spectrogram FILE]\n"
+                 "       music_render MODULE --report [--orders N] [--roles PART=CH,...] [--pitch FILE]\n"
+                 "       music_render MODULE --song | --channels\n"
+                 "--heard 4+5 mixes only those channels (for --wav, --png and the per-order figures).\n"
+                 "Prints order, RMS dBFS and peak dBFS for the first N orders (default 40).\n"
+                 "--report: the mix (LUFS, flatness, fill, effect census), the order boundaries ranked\n"
+                 "  by spectral change, drum-bar repeats, bass, kick, pad dips and the lead's vibrato;\n"
+                 "  --roles names the parts' channels (default kick=0,snare=1,hat=2,bass=4,lead=5,pad=7),\n"
+                 "  --pitch writes the lead's pitch tick by tick.\n"
+                 "--song: the mix figures over the whole song played once, for any module.\n"
+                 "--channels: each order's RMS with each channel heard alone.\n");
     return code;
 }
 
@@ -57,7 +68,9 @@ int usage(int code) {
 
 int main(int argc, char** argv) {
     music_levels::RenderRequest request;
-    std::string wav, png;
+    std::string wav, png, pitch, spectrogram;
+    bool report = false, song = false, channels = false;
+    music_levels::Roles roles;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") return usage(0);
@@ -65,6 +78,23 @@ int main(int argc, char** argv) {
             wav = argv[++i];
         } else if (arg == "--png" && i + 1 < argc) {
             png = argv[++i];
+        } else if (arg == "--spectrogram" && i + 1 < argc) {
+            spectrogram = argv[++i];
+        } else if (arg == "--report") {
+            report = true;
+        } else if (arg == "--song") {
+            song = true;
+        } else if (arg == "--channels") {
+            channels = true;
+        } else if (arg == "--heard" && i + 1 < argc) {
+            music_levels::Roles heard;
+            if (!music_levels::parse_roles(std::string("kick=") + argv[++i], heard)) return usage(2);
+            request.heard = 0;
+            for (int c : heard.kick) request.heard |= std::uint64_t{1} << (c & 63);
+        } else if (arg == "--pitch" && i + 1 < argc) {
+            pitch = argv[++i];
+        } else if (arg == "--roles" && i + 1 < argc) {
+            if (!music_levels::parse_roles(argv[++i], roles)) return usage(2);
         } else if (arg == "--orders" && i + 1 < argc) {
             request.orders = std::atoi(argv[++i]);
         } else if (request.path.empty() && arg[0] != '-') {
@@ -74,7 +104,16 @@ int main(int argc, char** argv) {
         }
     }
     if (request.path.empty() || request.orders < 1 || request.orders > 256) return usage(2);
-    request.keep_pcm = !wav.empty();
+    if (report || song) {
+        music_levels::report_mix(stdout, request.path, song, request.orders);
+        if (report) music_levels::report_parts(stdout, request.path, request.orders, roles, pitch);
+        return 0;
+    }
+    if (channels) {
+        music_levels::report_channels(stdout, request.path, request.orders);
+        return 0;
+    }
+    request.keep_pcm = !wav.empty() || !spectrogram.empty();
     const music_levels::Render r = music_levels::render(request);
     if (!r.loaded) {
         std::fprintf(stderr, "music_render: %s\n", r.error.c_str());
@@ -87,6 +126,13 @@ int main(int argc, char** argv) {
     if (!wav.empty() && !write_wav(wav, r.pcm)) {
         std::fprintf(stderr, "music_render: cannot write %s\n", wav.c_str());
         return 1;
+    }
+    if (!spectrogram.empty()) {
+        std::string error;
+        if (!write_rgb_png(spectrogram, music_levels::spectrogram_picture(r.pcm, request.orders, music_levels::SHOW_SCENES), error)) {
+            std::fprintf(stderr, "music_render: %s: %s\n", spectrogram.c_str(), error.c_str());
+            return 1;
+        }
     }
     if (!png.empty()) {
         std::string error;
