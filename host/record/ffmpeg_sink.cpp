@@ -158,7 +158,7 @@ public:
         if (video_format(path_) == VideoFormat::mp4) {
             // Without its index at the end an .mp4 does not play at all.
             std::remove(path_.c_str());
-            say("%s not written: an unfinished .mp4 cannot be played\n", name_.c_str());
+            say("removed %s: an unfinished .mp4 cannot be played\n", name_.c_str());
             return;
         }
         if (place_ && !place()) return;

@@ -32,7 +32,12 @@ void Progress::begin(std::uint64_t total_ns, const std::string& where) {
     bar_ = isatty(STDERR_FILENO) != 0;
     wall_start_ns_ = pc::steady_ns();
     last_ns_ = wall_start_ns_;
-    if (!bar_) say("recording %s of the show to %s\n", clock_text(total_ns_).c_str(), where.c_str());
+    // At once what is recorded and how long the file is: the first bar, or a line.
+    if (bar_) {
+        draw(0, 0, wall_start_ns_);
+    } else {
+        say("recording %s of the show to %s\n", clock_text(total_ns_).c_str(), where.c_str());
+    }
 }
 
 double Progress::wall_s() const { return static_cast<double>(pc::steady_ns() - wall_start_ns_) / 1e9; }

@@ -108,11 +108,16 @@ TEST_P(BrokenOff, LeavesAPlayableFileOfTheFramesSaid) {
         _exit(127);
     }
     setpgid(pid, pid);
-    // Once ffmpeg has written part of the show, break it off.
-    const auto size = [&file] {
+    // Once ffmpeg has written part of the show, break it off. It writes in a
+    // folder of its own beside the file until the file is made.
+    const auto size = [this, &b] {
+        std::uintmax_t bytes = 0;
         std::error_code error;
-        const std::uintmax_t bytes = fs::file_size(file, error);
-        return error ? 0 : bytes;
+        for (auto it = fs::recursive_directory_iterator(dir, error); !error && it != fs::recursive_directory_iterator();
+             it.increment(error)) {
+            if (it->path().extension() == b.ending) bytes += fs::file_size(it->path(), error);
+        }
+        return bytes;
     };
     for (int i = 0; i < 6000 && size() < 200'000; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
