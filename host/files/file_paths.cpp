@@ -45,8 +45,12 @@ bool make_output_folder(const std::string& dir, std::string& error) {
         return false;
     }
     if (mkdir(dir.c_str(), 0777) == 0) return true;
-    error = errno == ENOENT ? std::string("cannot make the folder ") + dir + ": its parent folder does not exist"
-                            : std::string("cannot make the folder ") + dir + ": " + std::strerror(errno);
+    const int reason = errno;
+    // ENOENT also comes from a parent that takes no folders (/proc): the system's reason then.
+    struct stat parent {};
+    const bool no_parent = reason == ENOENT && stat(folder_of(dir).c_str(), &parent) != 0;
+    error = std::string("cannot make the folder ") + dir + ": " +
+            (no_parent ? std::string("its parent folder does not exist") : std::strerror(reason));
     return false;
 }
 

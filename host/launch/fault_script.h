@@ -1,5 +1,5 @@
 // Scripted CPU events: "N@T,N@T,…", event N (0–7) raised at T ms after the
-// machine started, as --keys counts its times.
+// first order shown, as --keys counts its times.
 #pragma once
 #include <cstdint>
 #include <string>

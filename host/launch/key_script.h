@@ -1,5 +1,6 @@
-// Scripted keys: "T:KEY,T:KEY,…", each KEY pressed at T ms after the machine
-// started and released 80 ms later, as PC set-1 scan codes.
+// Scripted keys: "T:KEY,T:KEY,…", each KEY pressed at T ms after the first
+// order shown (the show's start, or --start-order's order) and released
+// KEY_HOLD_MS later, as PC set-1 scan codes.
 #pragma once
 #include <cstdint>
 #include <optional>

@@ -73,17 +73,30 @@ Refusal times(std::string_view list, std::vector<std::uint64_t>& out) {
     }
 }
 
-Refusal one_of(std::string_view v, std::initializer_list<const char*> choices, std::string& out) {
+template <typename E>
+struct Choice {
+    const char* name;
+    E value;
+};
+
+template <typename E, std::size_t N>
+Refusal one_of(std::string_view v, const Choice<E> (&choices)[N], E& out) {
     std::string list;
-    for (const char* c : choices) {
-        if (v == c) {
-            out = v;
+    for (const Choice<E>& c : choices) {
+        if (v == c.name) {
+            out = c.value;
             return {};
         }
-        list.append(list.empty() ? "" : ", ").append(c);
+        list.append(list.empty() ? "" : ", ").append(c.name);
     }
     return "not one of " + list;
 }
+
+constexpr Choice<Display> DISPLAYS[] = {
+    {"auto", Display::automatic}, {"window", Display::window}, {"terminal", Display::terminal}, {"none", Display::none}};
+constexpr Choice<Aspect> ASPECTS[] = {{"4:3", Aspect::four_by_three}, {"square", Aspect::square}};
+constexpr Choice<Colours> COLOURS[] = {
+    {"auto", Colours::automatic}, {"truecolor", Colours::true_colour}, {"256", Colours::palette_256}};
 
 Refusal flag(bool& out) {
     out = true;
@@ -101,17 +114,17 @@ const Option OPTIONS[] = {
      "window, terminal, or none (no picture)",
      [](LauncherOptions& o, std::string_view v) {
          o.display_given = true;
-         return one_of(v, {"auto", "window", "terminal", "none"}, o.display);
+         return one_of(v, DISPLAYS, o.display);
      }},
     {"fullscreen", nullptr, "start the window full screen (Alt+Enter or F11\ntoggles)",
      [](LauncherOptions& o, std::string_view) { return flag(o.fullscreen); }},
     {"scale", "N", "initial window size, N times 320 x 240 (1 to 16;\ndefault 3)",
      [](LauncherOptions& o, std::string_view v) { return number(v, 1, 16, o.scale); }},
     {"aspect", "SHAPE", "pixel shape: 4:3 (the monitor's picture, default)\nor square",
-     [](LauncherOptions& o, std::string_view v) { return one_of(v, {"4:3", "square"}, o.aspect); }},
+     [](LauncherOptions& o, std::string_view v) { return one_of(v, ASPECTS, o.aspect); }},
     {"colours", "FORM",
      "terminal colours: truecolor (24-bit), 256, or auto\n(24-bit when $COLORTERM says truecolor or 24bit)",
-     [](LauncherOptions& o, std::string_view v) { return one_of(v, {"auto", "truecolor", "256"}, o.colours); }},
+     [](LauncherOptions& o, std::string_view v) { return one_of(v, COLOURS, o.colours); }},
     {"terminal-fps", "N", "most frames a second sent to the terminal (1 to\n240; default 30)",
      [](LauncherOptions& o, std::string_view v) { return number(v, 1, 240, o.terminal_fps); }},
     {"record", "FILE",
@@ -135,7 +148,7 @@ const Option OPTIONS[] = {
     // show would wait for it until the song wraps, for ever.
     {"order-ms", "MS", "play the silent timing-only song, orders MS ms long\n(20 to 60000), instead of a module",
      [](LauncherOptions& o, std::string_view v) { return number(v, 20, 60'000, o.order_ms); }},
-    {"start-order", "N", "show from order N on (0 to 255; default 0); the\nshow runs unseen and unheard up to it",
+    {"start-order", "N", "show from order N on (default 0; the show ends at\norder 37); it runs unseen and unheard up to it",
      [](LauncherOptions& o, std::string_view v) { return number(v, 0, 255, o.start_order); }},
     {"config", "FILE", "player configuration file (default: ORROW.CFG in\nthe current folder)",
      [](LauncherOptions& o, std::string_view v) { return text(v, o.config); }},
@@ -281,6 +294,8 @@ int parse_options(int argc, const char* const argv[], LauncherOptions& o, std::F
         fps_given = fps_given || name == "fps";
     }
     if (record_given && record_dir_given) return refuse("--record and --record-dir: give only one of them");
+    // The timing-only song stands in for a module: a module named beside it would go unplayed.
+    if (o.order_ms != 0 && !o.module.empty()) return refuse("--order-ms and --module: give only one of them");
     // Only the lossless master is made in pieces: a piece given for another form would be ignored.
     if (o.record_piece_s >= 0 && video_format(o.record) != VideoFormat::mkv)
         return refuse("--record-piece: only a --record FILE.mkv is encoded in pieces");
@@ -288,7 +303,7 @@ int parse_options(int argc, const char* const argv[], LauncherOptions& o, std::F
         // A recording samples the monitor's refresh, whatever the main loop's rate.
         if (fps_given && o.fps != pc::REFRESH_HZ) return refuse("--fps: a recording is made at 70 Hz; leave --fps out");
         o.virtual_time = true;
-        if (!o.display_given) o.display = "none";
+        if (!o.display_given) o.display = Display::none;
     }
     return -1;
 }

@@ -10,8 +10,15 @@
 #include "host/launch/fault_script.h"
 #include "host/launch/key_script.h"
 
+// Where the show is seen: auto picks a window, else the terminal, else none.
+enum class Display { automatic, window, terminal, none };
+// The window's pixel shape: the monitor's 4:3 picture, or square pixels.
+enum class Aspect { four_by_three, square };
+// The terminal's colours: as $COLORTERM announces, 24-bit, or the 256 palette.
+enum class Colours { automatic, true_colour, palette_256 };
+
 struct LauncherOptions {
-    std::string display = "auto";  // auto, window, terminal, none
+    Display display = Display::automatic;
     bool display_given = false;    // --display named on the command line
     bool virtual_time = false;
     std::uint32_t fps = 70;
@@ -31,9 +38,9 @@ struct LauncherOptions {
     // Window.
     bool fullscreen = false;
     std::uint32_t scale = 3;        // initial window: scale × 320 × 240 (× 200 for square pixels)
-    std::string aspect = "4:3";     // 4:3 or square
+    Aspect aspect = Aspect::four_by_three;
     // Terminal.
-    std::string colours = "auto";   // auto, truecolor or 256
+    Colours colours = Colours::automatic;
     std::uint32_t terminal_fps = 30;
     // Recording: a video through ffmpeg, or numbered PNG frames.
     std::string record;

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
                      std::strerror(errno));
         return EXIT_FAILED;
     }
+    // A reader gone from a pipe on standard output is a failed write, reported
+    // as one (exit 1 with the reason), not a silent death by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     LauncherOptions options;
     const int early = parse_options(argc, argv, options);
     if (early >= 0) return early;

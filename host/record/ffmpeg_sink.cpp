@@ -82,8 +82,10 @@ bool write_all(int fd, const void* data, std::size_t size) {
 // to ffmpeg by a thread of their own, so the show runs on while ffmpeg reads.
 class FfmpegSink final : public FrameSink {
 public:
-    FfmpegSink(pid_t pid, int video_fd, int sound_fd, std::string path, const Form& form, std::uint32_t channels)
-        : pid_(pid), video_fd_(video_fd), sound_fd_(sound_fd), path_(std::move(path)), fps_(form.fps),
+    FfmpegSink(pid_t pid, int video_fd, int sound_fd, const FfmpegTarget& target, const Form& form,
+               std::uint32_t channels)
+        : pid_(pid), video_fd_(video_fd), sound_fd_(sound_fd), path_(target.path), name_(target.name),
+          place_(target.place), fps_(form.fps),
           channels_(channels), slots_(SLOTS) {
         writer_ = std::thread([this] { write_out(); });
     }
@@ -139,12 +141,13 @@ public:
         pid_ = -1;
         ok_ = !failed_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
         if (failed_) {
-            say("ffmpeg stopped taking frames for %s: %s\n", path_.c_str(),
-                         std::strerror(write_errno_));
+            say("ffmpeg stopped taking frames for %s: %s\n", name_.c_str(), std::strerror(write_errno_));
         } else if (!ok_) {
-            say("ffmpeg failed writing %s\n", path_.c_str());
+            say("ffmpeg failed writing %s\n", name_.c_str());
         } else if (!non_empty_file(path_)) {
-            say("ffmpeg ended but made no file %s\n", path_.c_str());
+            say("ffmpeg ended but made no file %s\n", name_.c_str());
+            ok_ = false;
+        } else if (place_ && !place()) {
             ok_ = false;
         }
         return ok_;
@@ -155,16 +158,23 @@ public:
         if (video_format(path_) == VideoFormat::mp4) {
             // Without its index at the end an .mp4 does not play at all.
             std::remove(path_.c_str());
-            say("removed %s: an unfinished .mp4 cannot be played\n", path_.c_str());
+            say("removed %s: an unfinished .mp4 cannot be played\n", name_.c_str());
             return;
         }
-        say("%s is truncated: it holds at most the first %llu frames\n", path_.c_str(),
-                     static_cast<unsigned long long>(frames));
+        if (place_ && !place()) return;
+        say_truncated(name_, frames);
     }
 
-    std::string where() const override { return path_; }
+    std::string where() const override { return name_; }
 
 private:
+    // The file made under its own name takes the name asked for.
+    bool place() {
+        if (std::rename(path_.c_str(), name_.c_str()) == 0) return true;
+        say("cannot put the recording in %s: %s\n", name_.c_str(), std::strerror(errno));
+        return false;
+    }
+
     struct Slot {
         std::array<std::uint8_t, PAL8_FRAME_BYTES> frame{};
         bool has_frame = false;
@@ -224,7 +234,8 @@ private:
 
     pid_t pid_;
     int video_fd_, sound_fd_;
-    std::string path_;
+    std::string path_, name_;
+    bool place_;
     std::uint32_t fps_;
     std::uint32_t channels_;
     bool ok_ = false;
@@ -266,9 +277,15 @@ std::string record_path_problem(const std::string& path) {
     return std::string("ffmpeg would read it as a protocol, not a file (write ./") + path + " for a file)";
 }
 
-std::unique_ptr<FrameSink> open_ffmpeg_sink(const std::string& ffmpeg, const std::string& path,
+void say_truncated(const std::string& name, std::uint64_t frames) {
+    say("%s is truncated: it holds at most the first %llu frames\n", name.c_str(),
+        static_cast<unsigned long long>(frames));
+}
+
+std::unique_ptr<FrameSink> open_ffmpeg_sink(const std::string& ffmpeg, const FfmpegTarget& target,
                                              const SoundFormat& sound, std::string& error) {
-    const Form form = form_for(video_format(path));
+    const std::string& path = target.path;
+    const Form form = form_for(video_format(target.name));
     const bool with_sound = form.sound && sound.channels != 0;
     std::vector<std::string> args = {ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
                                      "-f", "rawvideo", "-pix_fmt", "pal8", "-video_size",
@@ -310,6 +327,6 @@ std::unique_ptr<FrameSink> open_ffmpeg_sink(const std::string& ffmpeg, const std
     }
     // A dead ffmpeg shows as a failed write, not as a signal.
     signal(SIGPIPE, SIG_IGN);
-    return std::make_unique<FfmpegSink>(pid, video[1], with_sound ? audio[1] : -1, path, form,
+    return std::make_unique<FfmpegSink>(pid, video[1], with_sound ? audio[1] : -1, target, form,
                                         with_sound ? sound.channels : 0);
 }

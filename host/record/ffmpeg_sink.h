@@ -1,5 +1,6 @@
 // The ffmpeg sink: .mkv, .mp4 and .gif.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -9,9 +10,20 @@
 // would read "proto:…" as a protocol.
 std::string record_path_problem(const std::string& path);
 
+// Where ffmpeg writes (path) and the file the user asked for (name), which
+// messages name; placed: the file is renamed to name once complete.
+struct FfmpegTarget {
+    std::string path;
+    std::string name;
+    bool place = false;
+};
+
+// "NAME is truncated: …", for a broken-off file that was kept.
+void say_truncated(const std::string& name, std::uint64_t frames);
+
 // ffmpeg started as a child (argument list, no shell, its own process
 // group), reading raw frames on one pipe and the sound on another; the
 // file's ending picks the encoding. Null, with error set, when ffmpeg cannot
 // be started.
-std::unique_ptr<FrameSink> open_ffmpeg_sink(const std::string& ffmpeg, const std::string& path,
+std::unique_ptr<FrameSink> open_ffmpeg_sink(const std::string& ffmpeg, const FfmpegTarget& target,
                                              const SoundFormat& sound, std::string& error);

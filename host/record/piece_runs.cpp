@@ -16,6 +16,7 @@
 #include "host/files/say.h"
 #include "host/record/break_off.h"
 #include "host/files/file_paths.h"
+#include "host/record/ffmpeg_sink.h"
 #include "host/record/own_group_spawn.h"
 #include "platform/machine.h"
 
@@ -70,8 +71,10 @@ bool run_to_end(const std::vector<std::string>& args) {
 
 class JoinedSink final : public FrameSink {
 public:
-    JoinedSink(std::unique_ptr<FrameSink> own, std::vector<PieceRun> runs, std::string ffmpeg, std::string path)
-        : own_(std::move(own)), runs_(std::move(runs)), ffmpeg_(std::move(ffmpeg)), path_(std::move(path)) {}
+    JoinedSink(std::unique_ptr<FrameSink> own, std::vector<PieceRun> runs, std::string ffmpeg, std::string path,
+               std::string name)
+        : own_(std::move(own)), runs_(std::move(runs)), ffmpeg_(std::move(ffmpeg)), path_(std::move(path)),
+          name_(std::move(name)) {}
     ~JoinedSink() override {
         if (!closed_) stop_piece_runs(runs_);
     }
@@ -106,8 +109,8 @@ public:
             // The show ended before this piece (the recorder then sees any frames missing).
             if (r.frames_sent == 0) break;
             if (r.code < 0 || (r.code != 0 && r.code < 128)) {
-                say("the piece of %s from frame %llu on could not be recorded\n",
-                             path_.c_str(), static_cast<unsigned long long>(run.range.first));
+                say("the piece of %s from frame %llu on could not be recorded\n", name_.c_str(),
+                    static_cast<unsigned long long>(run.range.first));
                 runs_ok = false;
                 break;
             }
@@ -115,17 +118,24 @@ public:
             kept_ += r.frames_sent;
         }
         if (!joined.empty() && !join(joined)) {
-            say("ffmpeg could not join the pieces of %s\n", path_.c_str());
+            say("ffmpeg could not join the pieces of %s\n", name_.c_str());
             kept_ = sent_;
             runs_ok = false;
         }
         remove_pieces();
-        ok_ = own_ok && runs_ok;
+        // Whole or cut short, what was made takes the name asked for.
+        if (own_ok && std::rename(path_.c_str(), name_.c_str()) != 0) {
+            say("cannot put the recording in %s: %s\n", name_.c_str(), std::strerror(errno));
+            placed_ = false;
+        }
+        ok_ = own_ok && runs_ok && placed_;
         return ok_;
     }
 
-    void discard(std::uint64_t frames) override { own_->discard(frames); }
-    std::string where() const override { return path_; }
+    void discard(std::uint64_t frames) override {
+        if (placed_ && non_empty_file(name_)) say_truncated(name_, frames);
+    }
+    std::string where() const override { return name_; }
     std::uint64_t frames_in_file(std::uint64_t) const override { return kept_; }
 
 private:
@@ -186,7 +196,8 @@ private:
     std::unique_ptr<FrameSink> own_;
     std::vector<PieceRun> runs_;
     std::vector<Report> reports_;
-    std::string ffmpeg_, path_;
+    std::string ffmpeg_, path_, name_;
+    bool placed_ = true;
     std::uint64_t sent_ = 0;
     std::uint64_t kept_ = 0;
     bool closed_ = false;
@@ -275,7 +286,6 @@ void report_piece(const PieceRole& role, std::uint64_t frames_sent, int recorder
 }
 
 std::unique_ptr<FrameSink> join_pieces(std::unique_ptr<FrameSink> own, std::vector<PieceRun> runs,
-                                       const std::string& ffmpeg, const std::string& path) {
-    if (runs.empty()) return own;
-    return std::make_unique<JoinedSink>(std::move(own), std::move(runs), ffmpeg, path);
+                                       const std::string& ffmpeg, const std::string& path, const std::string& name) {
+    return std::make_unique<JoinedSink>(std::move(own), std::move(runs), ffmpeg, path, name);
 }

@@ -2,7 +2,7 @@
 // another, so one encoder cannot use the cores. The process forks into runs
 // of the same show (virtual time makes them alike frame for frame and sample
 // for sample); each sends only its piece, whole seconds of the recording, to
-// an ffmpeg of its own. The first run writes the file itself, alone prints
+// an ffmpeg of its own. The first run writes the first piece, alone prints
 // the intro's texts and the summary, and once all runs have ended joins the
 // pieces onto its own with ffmpeg's concat demuxer.
 #pragma once
@@ -49,7 +49,7 @@ void stop_piece_runs(std::vector<PieceRun>& runs);
 // A later run, at its end: how many frames it sent and how its recording ended.
 void report_piece(const PieceRole& role, std::uint64_t frames_sent, int recorder_code);
 
-// The first run's sink: its own piece (the file itself) through own; once
-// closed, the later pieces joined onto it.
+// The first run's sink: its own piece (path) through own; once closed, the
+// later pieces joined onto it, and the whole renamed to name.
 std::unique_ptr<FrameSink> join_pieces(std::unique_ptr<FrameSink> own, std::vector<PieceRun> runs,
-                                       const std::string& ffmpeg, const std::string& path);
+                                       const std::string& ffmpeg, const std::string& path, const std::string& name);

@@ -1,8 +1,10 @@
 #include "host/record/png_frames_sink.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "host/files/file_paths.h"
 #include "host/files/say.h"
@@ -52,10 +54,33 @@ private:
     std::uint64_t count_ = 0;
 };
 
+// A file this sink writes: a numbered frame or the sound.
+bool is_recording_file(const std::string& name) {
+    if (name == "audio.wav") return true;
+    return name.size() == 10 && name.ends_with(".png") &&
+           std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The first of the folder's files that a recording writes, or an empty string.
+std::string earlier_recording_file(const std::string& dir) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+        const std::string name = entry.path().filename().string();
+        if (is_recording_file(name)) return name;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::unique_ptr<FrameSink> open_png_sink(const std::string& dir, const SoundFormat& sound, std::string& error) {
     if (!make_output_folder(dir, error)) return nullptr;
+    // Frames of an earlier run would mix with these: nothing is overwritten.
+    if (const std::string earlier = earlier_recording_file(dir); !earlier.empty()) {
+        error = std::string("--record-dir ") + dir + " already holds a recording (" + earlier +
+                "): remove its frames, or name another folder";
+        return nullptr;
+    }
     std::unique_ptr<WavFile> wav;
     if (sound.channels != 0) {
         wav = WavFile::create(dir + "/audio.wav", sound.rate, sound.channels);

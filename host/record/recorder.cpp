@@ -2,10 +2,7 @@
 // frames, the end-screen hold, the progress bar and the summary line.
 #include "host/record/recorder.h"
 
-#include <unistd.h>
-
 #include <array>
-#include <chrono>
 #include <cstdio>
 
 #include "host/files/say.h"
@@ -15,18 +12,7 @@
 
 namespace {
 
-constexpr std::uint64_t PROGRESS_EVERY_NS = 100'000'000;
-constexpr int BAR_WIDTH = 30;
 constexpr std::size_t SOUND_CHUNK_FRAMES = 4096;  // more than one refresh at any mixing rate
-
-// m:ss.t
-std::string clock_text(std::uint64_t ns) {
-    const std::uint64_t tenths = ns / 100'000'000;
-    char text[32];
-    std::snprintf(text, sizeof text, "%llu:%02llu.%llu", static_cast<unsigned long long>(tenths / 600),
-                  static_cast<unsigned long long>(tenths / 10 % 60), static_cast<unsigned long long>(tenths % 10));
-    return text;
-}
 
 }  // namespace
 
@@ -42,8 +28,8 @@ void Recorder::start(std::uint64_t from_ns) {
     while (pc::refresh_start(refresh_) < from_ns) ++refresh_;
     first_refresh_ = refresh_;
     if (sound_) sound_->begin(pc::refresh_start(refresh_));
-    progress_bar_ = isatty(STDERR_FILENO) != 0;
-    wall_start_ns_ = pc::steady_ns();
+    // The file's length: the show, then the end screen's hold.
+    progress_.begin(expected_ns_ + pc::refresh_start(END_SCREEN_HOLD_REFRESHES), sink_.where());
     machine_.schedule(pc::refresh_start(refresh_), [this] { sample(); });
 }
 
@@ -59,7 +45,7 @@ void Recorder::sample() {
         machine_.end_program(1);
     }
     ++refresh_;
-    show_progress(false);
+    show_progress();
     machine_.schedule(pc::refresh_start(refresh_), [this] { sample(); });
 }
 
@@ -91,23 +77,12 @@ bool Recorder::write(std::uint64_t refresh) {
     return true;
 }
 
-void Recorder::show_progress(bool force) {
-    if (!progress_bar_) return;
-    const std::uint64_t now = pc::steady_ns();
-    if (!force && now - last_progress_ns_ < PROGRESS_EVERY_NS) return;
-    last_progress_ns_ = now;
-    const std::uint64_t shown_ns = pc::refresh_start(refresh_ - first_refresh_);
-    const std::uint64_t done = std::min(shown_ns, expected_ns_);
-    const int filled = static_cast<int>(done * BAR_WIDTH / expected_ns_);
-    char bar[BAR_WIDTH + 1];
-    for (int i = 0; i < BAR_WIDTH; ++i) bar[i] = i < filled ? '#' : '-';
-    bar[BAR_WIDTH] = '\0';
-    const double wall_s = static_cast<double>(now - wall_start_ns_) / 1e9;
-    const double speed = wall_s > 0 ? static_cast<double>(shown_ns) / 1e9 / wall_s : 0.0;
-    std::fprintf(stderr, "\rrecording [%s] %3d%%  %s of %s  %llu frames  %.1fx ", bar,
-                 static_cast<int>(done * 100 / expected_ns_), clock_text(shown_ns).c_str(),
-                 clock_text(expected_ns_).c_str(), static_cast<unsigned long long>(frames_), speed);
-    std::fflush(stderr);
+void Recorder::show_progress() { progress_.update(pc::refresh_start(refresh_ - first_refresh_), frames_); }
+
+void Recorder::pass_text(std::string_view text, void (*write_out)(std::string_view)) {
+    progress_.before_text();
+    write_out(text);
+    progress_.after_text(text);
 }
 
 int Recorder::finish() {
@@ -118,12 +93,13 @@ int Recorder::finish() {
          ++i) {
         if (!write(refresh_)) failed_ = true;
         ++refresh_;
+        show_progress();
     }
     const bool closed = sink_.close();
     // Read after the close: a piece's run may still be broken off while the file is joined.
     const int signal = break_off_signal();
-    if (progress_bar_) std::fprintf(stderr, "\r\033[K");
-    const double wall_s = static_cast<double>(pc::steady_ns() - wall_start_ns_) / 1e9;
+    progress_.end();
+    const double wall_s = progress_.wall_s();
     const std::uint32_t rate = sink_.frame_rate();
     const std::uint64_t length_ns = frames_ * pc::NS_PER_SECOND / rate;
     const std::uint64_t kept = sink_.frames_in_file(frames_);

@@ -13,8 +13,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "host/record/frame_sink.h"
+#include "host/record/progress.h"
 #include "host/screen/indexed_image.h"
 #include "host/record/sound_track.h"
 #include "platform/machine.h"
@@ -41,15 +43,17 @@ public:
     // prints the summary line. Returns 0, or the exit code of a failed or
     // broken-off recording.
     int finish();
-    std::uint64_t frames() const { return frames_; }
     // Frames sent to the sink.
     std::uint64_t frames_sent() const { return sent_; }
     void limit(const RecordRange& range) { range_ = range; }
+    // A text of the intro's for standard output, written by write with the
+    // progress bar out of its way.
+    void pass_text(std::string_view text, void (*write_out)(std::string_view));
 
 private:
     void sample();
     bool write(std::uint64_t refresh);
-    void show_progress(bool force);
+    void show_progress();
 
     pc::Machine& machine_;
     FrameSink& sink_;
@@ -63,8 +67,6 @@ private:
     bool range_done_ = false;
     std::uint64_t sound_frames_ = 0;
     bool failed_ = false;
-    bool progress_bar_ = false;
-    std::uint64_t wall_start_ns_ = 0;
-    std::uint64_t last_progress_ns_ = 0;
+    Progress progress_;
     IndexedImage frame_;
 };

@@ -56,15 +56,15 @@ TEST(Options, NumbersAreDecimalAndTheLastOfARepeatedOptionWins) {
     EXPECT_EQ(p.options.volume, 0);
     EXPECT_EQ(p.options.scale, 2u);
     EXPECT_EQ(p.options.terminal_fps, 12u);
-    EXPECT_EQ(p.options.colours, "256");
+    EXPECT_EQ(p.options.colours, Colours::palette_256);
     EXPECT_EQ(p.options.order_ms, 20u);
     ASSERT_EQ(p.options.keys.size(), 2u);
     EXPECT_EQ(p.options.keys[0].t_ms, 200u);
     EXPECT_EQ(p.options.keys[1].t_ms, 300u);
     EXPECT_EQ(p.options.screenshots_ms, std::vector<std::uint64_t>{300});
-    EXPECT_EQ(p.options.display, "none");
+    EXPECT_EQ(p.options.display, Display::none);
     EXPECT_TRUE(p.options.display_given);
-    EXPECT_EQ(p.options.aspect, "square");
+    EXPECT_EQ(p.options.aspect, Aspect::square);
     EXPECT_FALSE(p.options.virtual_time);
     EXPECT_EQ(p.out + p.err, "");
 }
@@ -72,12 +72,12 @@ TEST(Options, NumbersAreDecimalAndTheLastOfARepeatedOptionWins) {
 TEST(Options, RecordingImpliesVirtualTimeAndNoPictureUnlessADisplayIsNamed) {
     struct Case {
         std::vector<std::string> args;
-        const char* display;
+        Display display;
     };
     const Case cases[] = {
-        {{"--record", "show.mkv"}, "none"},
-        {{"--record-dir=frames"}, "none"},
-        {{"--display", "window", "--record", "a.gif", "--record", "b.mp4"}, "window"},
+        {{"--record", "show.mkv"}, Display::none},
+        {{"--record-dir=frames"}, Display::none},
+        {{"--display", "window", "--record", "a.gif", "--record", "b.mp4"}, Display::window},
     };
     for (const Case& c : cases) {
         const Parsed p = parse(c.args);
@@ -95,6 +95,7 @@ TEST(Options, EachRefusalIsOneLineOfOurOwnNamingTheOption) {
     };
     const Case cases[] = {
         {{"--start-order", "0x25"}, "--start-order \"0x25\": not a decimal number (0 to 255)"},
+        {{"--order-ms", "20", "--module", "x.mod"}, "--order-ms and --module: give only one of them"},
         {{"--fps", "+5"}, "--fps \"+5\": not a decimal number (1 to 1000)"},
         {{"--fps", "1e3"}, "--fps \"1e3\": not a decimal number (1 to 1000)"},
         {{"--fps", "-1"}, "--fps \"-1\": not a decimal number (1 to 1000)"},

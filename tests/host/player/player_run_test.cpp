@@ -112,11 +112,16 @@ TEST(Player, RefusesAModuleItCannotPlay) {
 
 // Each order change at libxmp's time (its clock starts again when the song
 // loops back to order 0) and where the stream is heard from, which does not.
+// A song that loops back before the show's end ends the show there, saying so.
 TEST(Player, VerboseLogsEachOrderChange) {
     const std::string dir = make_temp_dir();
     write_module(dir + "/m.mod");
     const ProgramResult r = velkorin({"--module", dir + "/m.mod", "--verbose", "--keys", "16000:esc"}, dir);
-    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_NE(r.err.find("m.mod loops back after order 2 (to order 0), before order 37 where the show ends: "
+                         "the show ends here\n"),
+              std::string::npos)
+        << r.err;
     std::vector<unsigned> orders;
     std::vector<long> libxmp_ms, heard_ms;
     std::istringstream lines(r.err);

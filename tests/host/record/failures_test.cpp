@@ -108,11 +108,16 @@ TEST_P(BrokenOff, LeavesAPlayableFileOfTheFramesSaid) {
         _exit(127);
     }
     setpgid(pid, pid);
-    // Once ffmpeg has written part of the show, break it off.
-    const auto size = [&file] {
+    // Once ffmpeg has written part of the show, break it off. It writes in a
+    // folder of its own beside the file until the file is made.
+    const auto size = [this, &b] {
+        std::uintmax_t bytes = 0;
         std::error_code error;
-        const std::uintmax_t bytes = fs::file_size(file, error);
-        return error ? 0 : bytes;
+        for (auto it = fs::recursive_directory_iterator(dir, error); !error && it != fs::recursive_directory_iterator();
+             it.increment(error)) {
+            if (it->path().extension() == b.ending) bytes += fs::file_size(it->path(), error);
+        }
+        return bytes;
     };
     for (int i = 0; i < 6000 && size() < 200'000; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -234,3 +239,72 @@ TEST_F(Failing, OutputFoldersAndShotsFollowOneRule) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two runs recording to one file at once, each in pieces: each makes its
+// pieces under names of its own and the file by rename, so both succeed and
+// the file is one run's whole recording, with nothing else left beside it.
+TEST_F(Failing, TwoRecordingsToOneFileDoNotMix) {
+    const std::string file = dir + "/same.mkv";
+    std::vector<pid_t> runs;
+    for (int i = 0; i < 2; ++i) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            setpgid(0, 0);
+            freopen((dir + "/err" + std::to_string(i)).c_str(), "w", stderr);
+            freopen("/dev/null", "w", stdout);
+            execl(VELKORIN.c_str(), VELKORIN.c_str(), "--order-ms", "4800", "--keys", "3000:esc", "--record-piece",
+                  "1", "--record", file.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        setpgid(pid, pid);
+        runs.push_back(pid);
+    }
+    for (const pid_t pid : runs) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        kill(-pid, SIGKILL);  // anything of its group still there
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    const long frames = probe_video(file).frames;
+    for (int i = 0; i < 2; ++i) {
+        const std::string said = read_whole_file(dir + "/err" + std::to_string(i));
+        EXPECT_TRUE(has(said, "recorded " + std::to_string(frames) + " frames")) << said;
+        EXPECT_FALSE(has(said, "truncated") || has(said, "Impossible")) << said;
+    }
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "same.mkv" || name.starts_with("err")) << name;
+    }
+}
+
+// A report no key can answer ends the recording as terminate would, not a
+// file that grows for ever.
+TEST_F(Failing, ACrashReportWhileRecordingEndsTheRecording) {
+    const ProgramResult r = velkorin({"--fault", "0@100", "--record", dir + "/x.mkv"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(has(r.err, "no key can answer the crash report")) << r.err;
+    // The report, answered within a second, then the end-screen hold.
+    EXPECT_LT(probe_video(dir + "/x.mkv").frames, 70 * 10);
+}
+
+}  // namespace
+
+// A --record-dir that holds an earlier recording is refused, naming it; a
+// folder that cannot be made says the system's reason.
+TEST(RecordDir, HoldingFramesOrNotMakeableIsRefusedNamingWhy) {
+    const std::string dir = make_temp_dir();
+    std::ofstream(dir + "/000007.png") << "x";
+    const ProgramResult r = run_program({VELKORIN, "--order-ms", "4800", "--record-dir", dir});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "velkorin: --record-dir " + dir +
+                         " already holds a recording (000007.png): remove its frames, or name another folder\n");
+    EXPECT_EQ(read_whole_file(dir + "/000007.png"), "x");
+    const ProgramResult proc = run_program({VELKORIN, "--order-ms", "4800", "--record-dir", "/proc/x"});
+    EXPECT_EQ(proc.exit_code, 1);
+    EXPECT_EQ(proc.err, "velkorin: cannot make the folder /proc/x: No such file or directory\n");
+    fs::remove_all(dir);
+}

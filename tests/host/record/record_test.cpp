@@ -2,6 +2,8 @@
 // same run, text stretches through the font, the fade sampled at every
 // refresh, the PNG sequence, the sharing forms, and the failures.
 #include <gtest/gtest.h>
+
+#include <sstream>
 #include <pty.h>
 #include <sys/wait.h>
 
@@ -348,7 +350,15 @@ TEST(RecordingFailures, BadRecordOptionsEndWithTwo) {
 TEST_F(Recording, OneSummaryLineWithoutATerminalAndABarWithOne) {
     const ProgramResult plain = velkorin({"--start-order", "37", "--keys", "1000:esc", "--record", dir + "/a.mkv"});
     ASSERT_EQ(plain.exit_code, 0);
-    EXPECT_EQ(std::count(plain.err.begin(), plain.err.end(), '\n'), 1) << plain.err;
+    // What it records and how long the file is, at once; a line every few
+    // seconds (as many as the machine's speed makes); the summary.
+    std::istringstream said(plain.err);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(said, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 2u) << plain.err;
+    EXPECT_EQ(lines.front(), "velkorin: recording 0:09.4 of the show to " + dir + "/a.mkv");
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) EXPECT_TRUE(lines[i].starts_with("velkorin: recording: ")) << lines[i];
+    EXPECT_TRUE(lines.back().starts_with("velkorin: recorded ")) << plain.err;
     const long plain_frames = probe_video(dir + "/a.mkv").frames;
     EXPECT_TRUE(seek_recording_length(plain_frames, 1000));
     EXPECT_NE(plain.err.find("recorded " + std::to_string(plain_frames) + " frames"), std::string::npos) << plain.err;
@@ -372,6 +382,15 @@ TEST_F(Recording, OneSummaryLineWithoutATerminalAndABarWithOne) {
     close(master);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_NE(seen.find("recording ["), std::string::npos) << seen;
+    // The bar keeps its line: after each drawing comes the next one or its
+    // clearing, never the intro's text glued on; its total is the file's
+    // whole length, the end screen's hold included.
+    const std::string bar_end = "x \033[K";
+    for (std::size_t at = seen.find(bar_end); at != std::string::npos; at = seen.find(bar_end, at + 1)) {
+        const std::size_t next = at + bar_end.size();
+        EXPECT_TRUE(next == seen.size() || seen[next] == '\r') << seen.substr(at, 80);
+    }
+    EXPECT_NE(seen.find("of 0:09.4"), std::string::npos) << seen;
     const long frames = probe_video(dir + "/b.mkv").frames;
     EXPECT_TRUE(seek_recording_length(frames, 1000));
     EXPECT_NE(seen.find("recorded " + std::to_string(frames) + " frames"), std::string::npos) << seen;

@@ -1,0 +1,54 @@
+#include "host/launch/frontend_choice.h"
+
+#include <string>
+
+#include "host/files/say.h"
+#include "host/terminal/terminal_frontend.h"
+#include "host/window/window_frontend.h"
+#include "platform/exit_codes.h"
+
+namespace {
+
+TerminalSettings terminal_settings(const LauncherOptions& o) {
+    const ColourForm colours = o.colours == Colours::true_colour   ? ColourForm::TRUE_COLOUR
+                               : o.colours == Colours::palette_256 ? ColourForm::PALETTE_256
+                                                                   : announced_colour_form();
+    return {colours, o.terminal_fps};
+}
+
+ChosenFrontend refused(const std::string& note) {
+    say("%s\n", note.c_str());
+    return {nullptr, false, EXIT_NO_WINDOW};
+}
+
+}  // namespace
+
+ChosenFrontend choose_frontend(pc::Machine& m, const LauncherOptions& o, std::function<void()> on_close) {
+    const bool automatic = o.display == Display::automatic;
+    const bool want_window = o.display == Display::window || (automatic && display_named());
+    std::string note = "no display is named ($DISPLAY and $WAYLAND_DISPLAY are empty)";
+    if (want_window) {
+        const WindowSettings settings{o.fullscreen, o.scale, o.aspect == Aspect::square, o.screenshot_dir,
+                                      std::move(on_close)};
+        std::string error;
+        if (auto window = make_window_frontend(m, settings, error)) return {std::move(window), true, 0};
+        note = std::string("cannot open a window: ") + error;
+        if (o.display == Display::window) return refused(note);
+    }
+    if (o.display == Display::terminal || (automatic && terminal_attached())) {
+        std::string error;
+        if (auto terminal = make_terminal_frontend(m, terminal_settings(o), error)) return {std::move(terminal), true, 0};
+        note = std::string("cannot draw in the terminal: ") + error;
+        if (o.display == Display::terminal) return refused(note);
+    } else if (!want_window) {
+        note += " and standard input and output are not a terminal";
+    }
+    // Left to choose (a recording chooses none), the show would otherwise run
+    // its minutes unseen without a word.
+    if (automatic) {
+        say("%s; the show runs without a picture (--record FILE.mp4 records it, "
+            "--display none runs it without this note)\n",
+            note.c_str());
+    }
+    return {make_headless_frontend(m), false, 0};
+}
