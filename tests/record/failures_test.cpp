@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "tests/record/media.h"
+#include "tests/support/child_groups.h"
 
 namespace {
 
@@ -100,14 +101,14 @@ TEST_P(BrokenOff, LeavesAPlayableFileOfTheFramesSaid) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        setpgid(0, 0);
+        child_groups::own_group();
         freopen(err.c_str(), "w", stderr);
         freopen("/dev/null", "w", stdout);
         execl(VELKORIN.c_str(), VELKORIN.c_str(), "--order-ms", "4800", "--record", file.c_str(),
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    setpgid(pid, pid);
+    child_groups::started(pid);
     // Once ffmpeg has written part of the show, break it off.
     const auto size = [&file] {
         std::error_code error;
@@ -120,6 +121,7 @@ TEST_P(BrokenOff, LeavesAPlayableFileOfTheFramesSaid) {
     kill(b.to_group ? -pid : pid, b.signal);
     int status = 0;
     waitpid(pid, &status, 0);
+    child_groups::forget(pid);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 128 + b.signal);
     const std::string said = read_whole_file(err);

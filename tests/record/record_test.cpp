@@ -11,6 +11,7 @@
 #include "host/recorder.h"
 #include "intro/assets/assets.h"
 #include "tests/record/media.h"
+#include "tests/support/child_groups.h"
 
 namespace {
 
@@ -364,11 +365,13 @@ TEST_F(Recording, OneSummaryLineWithoutATerminalAndABarWithOne) {
               "--record", out.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
+    child_groups::add(pid);  // a session of its own, so it leads its group
     std::string seen;
     char buffer[4096];
     for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<std::size_t>(n));
     int status = 0;
     waitpid(pid, &status, 0);
+    child_groups::forget(pid);
     close(master);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_NE(seen.find("recording ["), std::string::npos) << seen;

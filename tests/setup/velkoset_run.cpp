@@ -16,6 +16,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/child_groups.h"
+
 namespace {
 
 constexpr auto RUN_DEADLINE = std::chrono::seconds(20);
@@ -45,6 +47,7 @@ void redirect(int fd, const std::string& file, int flags) {
 }
 
 [[noreturn]] void start_child(const VelkosetRun& run, int in_fd, int out_fd, int err_fd) {
+    child_groups::own_group();
     dup2(in_fd, STDIN_FILENO);
     dup2(out_fd, STDOUT_FILENO);
     dup2(err_fd, STDERR_FILENO);
@@ -87,6 +90,7 @@ VelkosetResult run_velkoset(const VelkosetRun& run) {
     const pid_t pid = fork();
     if (pid < 0) fail("fork");
     if (pid == 0) start_child(run, in_pipe[0], out_write, err_pipe[1]);
+    child_groups::started(pid);
     close(in_pipe[0]);
     close(out_write);
     close(err_pipe[1]);
@@ -116,8 +120,7 @@ VelkosetResult run_velkoset(const VelkosetRun& run) {
         fds[2].fd = in_fd >= 0 && written < input.size() ? in_fd : -1;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
+            child_groups::end(pid);
             throw std::runtime_error("velkoset did not end");
         }
         if (poll(fds, 3, static_cast<int>(left.count())) < 0 && errno != EINTR) fail("poll");
@@ -148,6 +151,7 @@ VelkosetResult run_velkoset(const VelkosetRun& run) {
     if (in_fd >= 0) close(in_fd);
     int status = 0;
     waitpid(pid, &status, 0);
+    child_groups::forget(pid);
     if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.end_signal = WTERMSIG(status);
     return result;
