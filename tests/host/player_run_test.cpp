@@ -176,18 +176,15 @@ TEST(Player, PlaysTheModuleToTheAudioDevice) {
     const std::string dir = make_temp_dir();
     write_module(dir + "/m.mod");
     const std::string wave = dir + "/heard.raw";
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        child_groups::own_group();
+    const std::string module = dir + "/m.mod";
+    const pid_t pid = child_groups::fork_child([&] {
         freopen("/dev/null", "w", stdout);
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", wave.c_str(), 1);
-        execl(VELKORIN.c_str(), VELKORIN.c_str(), "--display", "none", "--module", (dir + "/m.mod").c_str(),
+        execl(VELKORIN.c_str(), VELKORIN.c_str(), "--display", "none", "--module", module.c_str(),
               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    child_groups::started(pid);
+    });
+    ASSERT_GE(pid, 0);
     // At least the second after the start, as 48 kHz stereo 16-bit frames.
     const auto heard_enough = [&] { return std::filesystem::exists(wave) && std::filesystem::file_size(wave) > 48'000u * 4; };
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -98,17 +98,13 @@ class BrokenOff : public Failing, public ::testing::WithParamInterface<BreakOff>
 TEST_P(BrokenOff, LeavesAPlayableFileOfTheFramesSaid) {
     const BreakOff b = GetParam();
     const std::string file = dir + "/x" + b.ending, err = dir + "/err";
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        child_groups::own_group();
+    const pid_t pid = child_groups::fork_child([&] {
         freopen(err.c_str(), "w", stderr);
         freopen("/dev/null", "w", stdout);
         execl(VELKORIN.c_str(), VELKORIN.c_str(), "--order-ms", "4800", "--record", file.c_str(),
               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    child_groups::started(pid);
+    });
+    ASSERT_GE(pid, 0);
     // Once ffmpeg has written part of the show, break it off.
     const auto size = [&file] {
         std::error_code error;

@@ -47,7 +47,6 @@ void redirect(int fd, const std::string& file, int flags) {
 }
 
 [[noreturn]] void start_child(const VelkosetRun& run, int in_fd, int out_fd, int err_fd) {
-    child_groups::own_group();
     dup2(in_fd, STDIN_FILENO);
     dup2(out_fd, STDOUT_FILENO);
     dup2(err_fd, STDERR_FILENO);
@@ -87,10 +86,8 @@ VelkosetResult run_velkoset(const VelkosetRun& run) {
         out_write = open(slave_name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (out_write < 0) fail("terminal slave");
     }
-    const pid_t pid = fork();
+    const pid_t pid = child_groups::fork_child([&] { start_child(run, in_pipe[0], out_write, err_pipe[1]); });
     if (pid < 0) fail("fork");
-    if (pid == 0) start_child(run, in_pipe[0], out_write, err_pipe[1]);
-    child_groups::started(pid);
     close(in_pipe[0]);
     close(out_write);
     close(err_pipe[1]);

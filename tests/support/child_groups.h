@@ -4,10 +4,14 @@
 // make check is interrupted. Nothing a test started lives on under init.
 //
 // Each child is the leader of a group of its own, so that one kill reaches
-// whatever it started in turn. The signal path uses only calls that are
-// safe in a signal handler.
+// whatever it started in turn; a forked one also gets TERM should the test
+// program be killed outright. The signal path uses only calls that are safe
+// in a signal handler.
 #pragma once
+#include <pthread.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -118,13 +122,73 @@ inline void end(pid_t group) {
     end_groups([group](std::size_t i) { return i == 0 ? group : 0; });
 }
 
-// For a forked child before its exec: it leads a group of its own. The
-// parent calls started() too, so the group exists whichever runs first.
-inline void own_group() { setpgid(0, 0); }
-inline void started(pid_t child) {
-    if (child <= 0) return;
-    setpgid(child, child);
-    add(child);
+// Holds INT, TERM and HUP from before a child is started until it is on the
+// list, so that no break falls in between and leaves it out; the child gets
+// the signal mask of before.
+class Starting {
+public:
+    Starting() : parent_(getpid()) {
+        install();
+        sigset_t held;
+        sigemptyset(&held);
+        for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, s);
+        pthread_sigmask(SIG_BLOCK, &held, &before_);
+    }
+    ~Starting() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+    Starting(const Starting&) = delete;
+    Starting& operator=(const Starting&) = delete;
+
+    const sigset_t& before() const { return before_; }
+    // In a forked child before its exec: a group of its own, TERM should the
+    // test program die without ending it (killed outright, say), and the
+    // signals of before.
+    void in_child() const {
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent_) _exit(126);  // the test program is already gone
+        pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    // In the test program once the child is there, whichever ran first.
+    void started(pid_t child) const {
+        if (child <= 0) return;
+        setpgid(child, child);
+        add(child);
+    }
+
+private:
+    pid_t parent_;
+    sigset_t before_;
+};
+
+// Forks a child that runs in_child (which execs, or ends with _exit) in a
+// group of its own, on the list. Returns its pid, or -1.
+template <typename InChild>
+pid_t fork_child(InChild in_child) {
+    const Starting starting;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        starting.in_child();
+        in_child();
+        _exit(127);
+    }
+    starting.started(pid);
+    return pid;
+}
+
+// posix_spawn in a group of its own, on the list. Returns its pid, or -1.
+inline pid_t spawn_child(const char* path, const posix_spawn_file_actions_t* actions, char* const argv[],
+                         char* const envp[]) {
+    const Starting starting;
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setsigmask(&attributes, &starting.before());
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, path, actions, &attributes, argv, envp) != 0) pid = -1;
+    posix_spawnattr_destroy(&attributes);
+    starting.started(pid);
+    return pid;
 }
 
 }  // namespace child_groups

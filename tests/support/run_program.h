@@ -41,9 +41,7 @@ inline ProgramResult run_program(const std::vector<std::string>& argv, const std
     const std::string dir = make_temp_dir();
     const std::string in_path = dir + "/in", out_path = dir + "/out", err_path = dir + "/err";
     std::ofstream(in_path, std::ios::binary) << input;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        child_groups::own_group();
+    const pid_t pid = child_groups::fork_child([&] {
         const int in = open(in_path.c_str(), O_RDONLY);
         const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -55,9 +53,7 @@ inline ProgramResult run_program(const std::vector<std::string>& argv, const std
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         execv(args[0], args.data());
-        _exit(127);
-    }
-    child_groups::started(pid);
+    });
     ProgramResult result;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {

@@ -29,12 +29,6 @@ namespace xvfb {
 
 using namespace std::chrono_literals;
 
-// A spawned program leads a process group of its own.
-inline void own_group(posix_spawnattr_t& attributes) {
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-}
 
 inline bool installed() {
     return have_program("/usr/bin/Xvfb") && have_program("/usr/bin/ffmpeg") && have_program("/usr/bin/xdotool");
@@ -65,12 +59,8 @@ public:
         std::vector<char*> wrapped;
         for (std::string& a : in_cwd) wrapped.push_back(a.data());
         wrapped.insert(wrapped.end(), args.begin(), args.end());
-        posix_spawnattr_t attributes;
-        own_group(attributes);
-        if (posix_spawn(&pid_, wrapped[0], &actions, &attributes, wrapped.data(), envp.data()) != 0) pid_ = -1;
-        posix_spawnattr_destroy(&attributes);
+        pid_ = child_groups::spawn_child(wrapped[0], &actions, wrapped.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
-        child_groups::add(pid_);
     }
     ~Child() {
         if (running()) child_groups::end(pid_);
@@ -122,12 +112,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawnattr_t attributes;
-        own_group(attributes);
-        if (posix_spawn(&pid_, args[0], &actions, &attributes, args.data(), environ) != 0) pid_ = -1;
-        posix_spawnattr_destroy(&attributes);
+        pid_ = child_groups::spawn_child(args[0], &actions, args.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
-        child_groups::add(pid_);
         close(fds[1]);
         // Xvfb writes the display number once it accepts clients.
         std::string number;
