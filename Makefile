@@ -4,6 +4,8 @@
 PRESET ?= default
 BUILD  := build/$(PRESET)
 JOBS   ?= $(shell nproc)
+# make bench RECORD=1: the whole-show recordings too.
+RECORD ?= 0
 
 .PHONY: all deps test-deps configure build show check web-check bench assets music golden clean
 
@@ -22,7 +24,9 @@ build: configure
 	@cmake --build --preset $(PRESET) -j$(JOBS)
 
 # Runs the show with the default front-end (a window when a display is there).
-show: build
+# Builds only velkorin and its data: no tests, benchmarks or fuzz targets.
+show: configure
+	@cmake --build --preset $(PRESET) -j$(JOBS) --target velkorin
 	@scripts/show $(BUILD)
 
 # Configures again, so that a build made by make show before GoogleTest was
@@ -40,10 +44,11 @@ web-check:
 	@cmake --build --preset web -j$(JOBS)
 	@scripts/check web $(JOBS)
 
+# RECORD=1 adds the whole-show recordings, which take several minutes more.
 bench: test-deps
 	@cmake --preset $(PRESET) >/dev/null
 	@cmake --build --preset $(PRESET) -j$(JOBS)
-	@scripts/bench $(BUILD)
+	@RECORD=$(RECORD) scripts/bench $(BUILD)
 
 # Re-creates the generated art in intro/assets from the generators in tools/.
 assets:

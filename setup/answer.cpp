@@ -21,7 +21,7 @@ constexpr std::uint32_t MAGNITUDE_CAP = 0x10000;
 
 char shown(int c) { return c > ' ' && c < 0x7F ? static_cast<char>(c) : '?'; }
 
-Answer read_token(std::FILE* in, bool hex) {
+Answer read_token(std::FILE* in, bool hex, AnswerRange range) {
     int c = 0;
     errno = 0;
     do {
@@ -68,8 +68,10 @@ Answer read_token(std::FILE* in, bool hex) {
         ++significant;
         magnitude = std::min((hex ? 16u : 10u) * magnitude + static_cast<std::uint32_t>(d), MAGNITUDE_CAP);
     }
-    const std::uint32_t limit = hex ? 0xFFFFu : (negative ? 0x8000u : 0x7FFFu);
-    if (!well_formed || !any_digit || magnitude > limit) {
+    // The signed value fits in 32 bits: the magnitude stops at 0x10000.
+    const std::int32_t value = negative ? -static_cast<std::int32_t>(magnitude) : static_cast<std::int32_t>(magnitude);
+    const bool in_range = hex ? magnitude <= 0xFFFFu : value >= range.least && value <= range.most;
+    if (!well_formed || !any_digit || !in_range) {
         while (c != '\n' && c != EOF) {
             c = std::getc(in);
             if (c != EOF && !is_blank(c)) answer.rest_skipped = true;
@@ -88,5 +90,5 @@ Answer read_token(std::FILE* in, bool hex) {
 
 }  // namespace
 
-Answer read_decimal(std::FILE* in) { return read_token(in, false); }
-Answer read_hex(std::FILE* in) { return read_token(in, true); }
+Answer read_decimal(std::FILE* in, AnswerRange range) { return read_token(in, false, range); }
+Answer read_hex(std::FILE* in) { return read_token(in, true, {}); }

@@ -1,9 +1,9 @@
 // The user's answers, read from the console as whitespace-separated tokens, so
 // that several answers typed on one line answer several questions. A decimal
 // answer is what "%d" takes into a 16-bit number (an optional sign and decimal
-// digits); a port answer is hexadecimal digits, at most FFFF. A token that is
-// neither, or out of range, is refused and thrown away together with the rest
-// of its line.
+// digits), within the range the question allows; a port answer is
+// hexadecimal digits, at most FFFF. A token that is neither, or out of range,
+// is refused and thrown away together with the rest of its line.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -27,5 +27,9 @@ struct Answer {
 };
 static_assert(sizeof(Answer) == 36);
 
-Answer read_decimal(std::FILE* in);
+struct AnswerRange {
+    std::int16_t least = INT16_MIN, most = INT16_MAX;
+};
+
+Answer read_decimal(std::FILE* in, AnswerRange range = {});
 Answer read_hex(std::FILE* in);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -66,6 +67,10 @@ bool existing_file_writable() {
     return errno == ENOENT;
 }
 
+void say_cannot_write(std::FILE* err, int error) {
+    std::fprintf(err, "velkoset: cannot write %s: %s\n", config_path().c_str(), std::strerror(error));
+}
+
 // Removes the temporary file, restores the signal handlers and lets signals
 // held during the work through.
 void finish(const sigset_t& held) {
@@ -78,8 +83,13 @@ void finish(const sigset_t& held) {
 
 }  // namespace
 
-bool config_open() {
-    if (!existing_file_writable()) return false;
+bool config_open(std::FILE* err) {
+    const auto refuse = [err](int error) {
+        std::fputs("Cannot open input file.\n", err);
+        say_cannot_write(err, error);
+        return false;
+    };
+    if (!existing_file_writable()) return refuse(last_error());
     config_file = ConfigFile{};
     struct sigaction action {};
     action.sa_handler = on_break;
@@ -98,8 +108,9 @@ bool config_open() {
         if (config_file.out == nullptr) close(fd);
     }
     if (config_file.out == nullptr) {
+        const int error = last_error();
         finish(held);
-        return false;
+        return refuse(error);
     }
     fchmod(fd, new_file_mode());
     sigprocmask(SIG_UNBLOCK, &held, nullptr);
@@ -135,7 +146,7 @@ bool config_commit(std::FILE* err) {
             close(folder);
         }
     } else {
-        std::fprintf(err, "velkoset: cannot write %s: %s\n", CONFIG_NAME, std::strerror(failure));
+        say_cannot_write(err, failure);
     }
     finish(held);
     return failure == 0;
@@ -147,4 +158,10 @@ void config_abandon() {
     if (config_file.out != nullptr) std::fclose(config_file.out);
     config_file.out = nullptr;
     finish(held);
+}
+
+std::string config_path() {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? CONFIG_NAME : (folder / CONFIG_NAME).string();
 }

@@ -45,7 +45,8 @@ constexpr std::string_view TRAILER = "\n/v:127\n\nmorvtune.mod  /sh:velkorin.dat
 constexpr const char* USAGE =
     "Usage: velkoset\n"
     "Asks for the sound card and writes ORROW.CFG, the DemoVT configuration file,\n"
-    "in the current folder. An answer that is not understood is asked again.\n"
+    "in the current folder, and says where on standard error. An answer that is\n"
+    "not understood or out of range is named and asked again.\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "\n"
@@ -83,18 +84,38 @@ void write_refusal(Note& note, const Answer& answer, const char* hint) {
     std::snprintf(note.data(), note.size(), "\"%s\" %s: type %s.\n%s", answer.typed.data(), why, hint, rest);
 }
 
+// One question: its prompt, how its answer is read, and what to type when
+// an answer is refused.
+struct Question {
+    const char* prompt;
+    bool hex;
+    AnswerRange range;
+    const char* hint;
+};
+
+// The card's resources within what the player accepts from ORROW.CFG, so
+// that it never refuses a file written here.
+constexpr AnswerRange MENU_RANGE{1, 4};
+constexpr AnswerRange IRQ_RANGE{0, 15};
+constexpr AnswerRange DMA_RANGE{0, 7};
+
+constexpr Question MENU_QUESTION{MENU_PROMPT, false, MENU_RANGE, "1, 2, 3 or 4"};
+constexpr Question PORT_QUESTION{PORT_PROMPT, true, {}, "hexadecimal digits, such as 220"};
+constexpr Question IRQ_QUESTION{IRQ_PROMPT, false, IRQ_RANGE, "a number from 0 to 15, such as 5"};
+constexpr Question DMA_QUESTION{DMA_PROMPT, false, DMA_RANGE, "a number from 0 to 7, such as 1"};
+constexpr Question COM_QUESTION{COM_PROMPT, false, {}, "1 or 2"};
+
 // Shows before, a refused answer's note and the prompt, the prompt visible
 // before the answer is typed, until an answer is taken. False when the
 // dialogue ended first.
-bool ask(Console& console, std::string_view before, const char* prompt, Answer (*read)(std::FILE*),
-         const char* hint, Answer& answer) {
+bool ask(Console& console, std::string_view before, const Question& question, Answer& answer) {
     Note note{};
     for (;;) {
-        if (!show(console, before) || !show(console, note.data()) || !show(console, prompt)) return false;
-        answer = read(console.in);
+        if (!show(console, before) || !show(console, note.data()) || !show(console, question.prompt)) return false;
+        answer = question.hex ? read_hex(console.in) : read_decimal(console.in, question.range);
         switch (answer.status) {
         case AnswerStatus::accepted: return true;
-        case AnswerStatus::refused: write_refusal(note, answer, hint); break;
+        case AnswerStatus::refused: write_refusal(note, answer, question.hint); break;
         case AnswerStatus::end_of_input: console.end = DialogueEnd::end_of_input; return false;
         case AnswerStatus::unreadable:
             console.end = DialogueEnd::unreadable;
@@ -127,28 +148,28 @@ bool run_dialogue(Console& console) {
     const std::string_view menu = terminal ? CLEARED_MENU : CLEARED_MENU.substr(CLEAR_SCREEN.size());
     Answer answer;
     while (a.sndcrd < 1 || a.sndcrd > 4) {
-        if (!ask(console, menu, MENU_PROMPT, read_decimal, "1, 2, 3 or 4", answer)) return false;
+        if (!ask(console, menu, MENU_QUESTION, answer)) return false;
         a.sndcrd = answer.value;
     }
     config_write(device_text(a.sndcrd));
 
     if (a.sndcrd != 4) {
-        if (!ask(console, "", PORT_PROMPT, read_hex, "hexadecimal digits, such as 220", answer)) return false;
+        if (!ask(console, "", PORT_QUESTION, answer)) return false;
         a.port = answer.value;
         config_write("/port:$");
         config_write(answer.digits.data());
-        if (!ask(console, "", IRQ_PROMPT, read_decimal, "a decimal number, such as 5", answer)) return false;
+        if (!ask(console, "", IRQ_QUESTION, answer)) return false;
         a.irq = answer.value;
         write_number("\n/irq:", a.irq);
     }
     if (a.sndcrd == 2 || a.sndcrd == 3) {
-        if (!ask(console, "", DMA_PROMPT, read_decimal, "a decimal number, such as 1", answer)) return false;
+        if (!ask(console, "", DMA_QUESTION, answer)) return false;
         a.dma = answer.value;
         write_number("\n/dma:", a.dma);
         config_write("\n/f:22050");
     }
     if (a.sndcrd == 4) {
-        if (!ask(console, "", COM_PROMPT, read_decimal, "1 or 2", answer)) return false;
+        if (!ask(console, "", COM_QUESTION, answer)) return false;
         a.port = answer.value;
         if (a.port == 1) config_write("/port:$3f8\n/irq:4");
         if (a.port == 2) config_write("/port:$2f8\n/irq:3");
@@ -176,13 +197,18 @@ int velkoset_main(int argc, const char* const argv[], std::FILE* console_in, std
         return EXIT_USAGE;
     }
 
-    if (!config_open()) {
-        std::fputs("Cannot open input file.\n", console_err);
-        return EXIT_FAILED;
-    }
+    if (!config_open(console_err)) return EXIT_FAILED;
     config_write(HEADER);
     setup_answers = SetupAnswers{};
-    if (run_dialogue(console)) return config_commit(console_err) ? EXIT_OK : EXIT_FAILED;
+    if (run_dialogue(console)) {
+        if (!config_commit(console_err)) return EXIT_FAILED;
+        std::fprintf(console_err, "velkoset: wrote %s\n", config_path().c_str());
+        return EXIT_OK;
+    }
+    // The input ended or failed at a prompt: the message starts on a line of
+    // its own, as if the answer had been ended with Enter. Before the file is
+    // abandoned, so that a console gone meanwhile still counts as broken off.
+    if (console.end == DialogueEnd::end_of_input || console.end == DialogueEnd::unreadable) show(console, "\n");
     config_abandon();
     switch (console.end) {
     case DialogueEnd::unreadable:

@@ -2,7 +2,9 @@
 // time (the length of the video written over the wall time it took), on all
 // cores and on two (taskset -c 0,1); the .mkv also in one piece, as the
 // reference for its parallel pieces. Names of forms on the command line
-// choose some (bench_record mkv gif); --velkorin=PATH times another build.
+// choose some (bench_record mkv gif); --from=N records from order N on (the
+// orders before it run unseen, as --start-order runs them), a shorter run;
+// --velkorin=PATH times another build.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,9 +30,11 @@ double video_seconds(const std::string& said) {
 int main(int argc, char** argv) {
     std::vector<std::string> forms;
     std::string velkorin = VELKORIN_PATH;
+    std::string from = "0";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind("--velkorin=", 0) == 0) velkorin = arg.substr(11);
+        if (arg.rfind("--from=", 0) == 0) from = arg.substr(7);
         if (arg.rfind("--", 0) != 0) forms.push_back(arg);
     }
     if (forms.empty()) forms = {"mkv", "mp4", "gif"};
@@ -53,6 +57,7 @@ int main(int argc, char** argv) {
                 if (two_cores) args = {"/usr/bin/taskset", "-c", "0,1"};
                 args.insert(args.end(), {velkorin, "--module", dir + "/song.mod", "--record", dir + "/show." + form});
                 if (one_piece) args.insert(args.end(), {"--record-piece", "0"});
+                if (from != "0") args.insert(args.end(), {"--start-order", from});
                 const auto t0 = std::chrono::steady_clock::now();
                 const ProgramResult r = run_program(args, "", dir);
                 const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -61,9 +66,9 @@ int main(int argc, char** argv) {
                     std::printf("record .%s: failed (%d): %s\n", form.c_str(), r.exit_code, r.err.c_str());
                     continue;
                 }
-                std::printf("record .%s, %-9s%s: %.1f s of show in %.1f s of wall time: %.1f x real time\n",
-                            form.c_str(), two_cores ? "two cores" : "all cores", one_piece ? ", one piece" : "",
-                            video, wall, video / wall);
+                std::printf("record .%s from order %s, %-9s%s: %.1f s of show in %.1f s of wall time: %.1f x real time\n",
+                            form.c_str(), from.c_str(), two_cores ? "two cores" : "all cores",
+                            one_piece ? ", one piece" : "", video, wall, video / wall);
                 std::fflush(stdout);
                 std::filesystem::remove(dir + "/show." + form);
             }

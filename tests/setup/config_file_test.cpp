@@ -46,10 +46,10 @@ const FileCase FILE_CASES[] = {
     {"port_zero", "1\n0\n7\n", card_file("/d:gus", "0", "7")},
     {"port_zeros", "1\n0000\n7\n", card_file("/d:gus", "0", "7")},
     {"port_many_leading_zeros", "1\n000000000000220\n7\n", card_file("/d:gus", "220", "7")},
-    {"irq_negative", "1\n220\n-5\n", card_file("/d:gus", "220", "-5")},
     {"irq_plus_sign", "1\n220\n+5\n", card_file("/d:gus", "220", "5")},
     {"irq_minus_zero", "1\n220\n-0\n", card_file("/d:gus", "220", "0")},
-    {"irq_16_bit_extremes", "2\n220\n-32768\n32767\n", card_file("/d:dma-sb-stereo", "220", "-32768", "32767")},
+    {"irq_and_dma_largest", "2\n220\n15\n7\n", card_file("/d:dma-sb-stereo", "220", "15", "7")},
+    {"irq_and_dma_zero", "3\n220\n0\n0\n", card_file("/d:dma-sb-mono", "220", "0", "0")},
     {"com_answer_signed", "4\n+2\n", HEADER + "/d:Silence \r\n/port:$2f8\r\n/irq:3\r\n" + TRAILER},
 
     {"answers_on_one_line", "2 220 5 1\n", card_file("/d:dma-sb-stereo", "220", "5", "1")},
@@ -80,7 +80,7 @@ TEST_P(ConfigFile, IsWrittenByteForByte) {
     write_bytes(folder.path / "ORROW.CFG", OLD_FILE);  // a complete dialogue replaces it
     const VelkosetResult r = run_velkoset({folder.path, c.input});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "velkoset: wrote " + (std::filesystem::canonical(folder.path) / "ORROW.CFG").string() + "\n");
     EXPECT_EQ(read_bytes(folder.path / "ORROW.CFG"), c.file);
     EXPECT_EQ(entries(folder.path), std::set<std::string>{"ORROW.CFG"});
 }

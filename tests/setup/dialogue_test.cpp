@@ -120,7 +120,7 @@ TEST(Dialogue, NamesARefusedAnswerAndAsksAgain) {
          "/port:$220"},
         {"1\n220\n99999999999999999999\x01\n5\n",
          MENU_PROMPT + PORT_PROMPT + IRQ_PROMPT +
-             "\"9999999999999...\" is not understood: type a decimal number, such as 5.\n" + IRQ_PROMPT,
+             "\"9999999999999...\" is not understood: type a number from 0 to 15, such as 5.\n" + IRQ_PROMPT,
          "/port:$220"},
     };
     for (const Case& c : cases) {

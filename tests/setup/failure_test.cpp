@@ -22,6 +22,8 @@ TEST_P(EndOfInput, EndsWithOneLineAndKeepsTheOldFile) {
     const VelkosetResult r = run_velkoset({folder.path, GetParam()});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "velkoset: end of input; ORROW.CFG not written.\n");
+    // The prompt's line is ended, so that the message starts a line of its own.
+    EXPECT_EQ(r.out.back(), '\n') << r.out;
     expect_old_file_kept(folder.path);
 }
 
@@ -38,21 +40,30 @@ TEST(EndOfInput, CreatesNoFileWhenThereWasNone) {
 }
 
 // A folder that cannot take a new file for any user, root included: one
-// removed while the program sits in it, and /proc. And an ORROW.CFG that
-// cannot be opened for writing, because it is a folder.
-TEST(UnwritableFolder, SaysCannotOpenAndAsksNothing) {
+// removed while the program sits in it (it has no name left), and /proc. And
+// an ORROW.CFG that cannot be opened for writing, because it is a folder.
+// The program's own line is followed by one naming the file and the reason.
+TEST(UnwritableFolder, SaysCannotOpenAndWhyAndAsksNothing) {
     ScratchFolder scratch;
     const auto removed = scratch.path / "removed";
     std::filesystem::create_directory(removed);
-    const auto blocked = scratch.path / "blocked";
+    const auto blocked = std::filesystem::canonical(scratch.path) / "blocked";
     std::filesystem::create_directories(blocked / "ORROW.CFG");
-    std::vector<VelkosetRun> runs = {{removed, "1\n240\n5\n"}, {"/proc", "1\n240\n5\n"}, {blocked, "1\n240\n5\n"}};
-    runs[0].remove_folder_first = true;
-    for (const VelkosetRun& run : runs) {
-        const VelkosetResult r = run_velkoset(run);
-        EXPECT_EQ(r.exit_code, 1) << run.folder;
-        EXPECT_EQ(r.err, "Cannot open input file.\n") << run.folder;
-        EXPECT_EQ(r.out, "") << run.folder;  // no clear, no menu
+    struct Case {
+        VelkosetRun run;
+        std::string said;
+    };
+    std::vector<Case> cases = {
+        {{removed, "1\n240\n5\n"}, "ORROW.CFG: No such file or directory"},
+        {{"/proc", "1\n240\n5\n"}, "/proc/ORROW.CFG: No such file or directory"},
+        {{blocked, "1\n240\n5\n"}, (blocked / "ORROW.CFG").string() + ": Is a directory"},
+    };
+    cases[0].run.remove_folder_first = true;
+    for (const Case& c : cases) {
+        const VelkosetResult r = run_velkoset(c.run);
+        EXPECT_EQ(r.exit_code, 1) << c.run.folder;
+        EXPECT_EQ(r.err, "Cannot open input file.\nvelkoset: cannot write " + c.said + "\n") << c.run.folder;
+        EXPECT_EQ(r.out, "") << c.run.folder;  // no clear, no menu
     }
     EXPECT_FALSE(std::filesystem::exists("/proc/ORROW.CFG"));
     EXPECT_EQ(entries(blocked), std::set<std::string>{"ORROW.CFG"});
@@ -72,7 +83,9 @@ TEST(WriteFailure, IsReportedAndKeepsTheOldFile) {
         run.file_size_limit = limit;
         const VelkosetResult r = run_velkoset(run);
         EXPECT_EQ(r.exit_code, 1) << limit;
-        EXPECT_EQ(r.err, "velkoset: cannot write ORROW.CFG: File too large\n") << limit;
+        EXPECT_EQ(r.err, "velkoset: cannot write " + (std::filesystem::canonical(folder.path) / "ORROW.CFG").string() +
+                             ": File too large\n")
+            << limit;
         expect_old_file_kept(folder.path);
     }
     ScratchFolder folder;

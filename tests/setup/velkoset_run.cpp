@@ -16,6 +16,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/child_groups.h"
+
 namespace {
 
 constexpr auto RUN_DEADLINE = std::chrono::seconds(20);
@@ -84,9 +86,8 @@ VelkosetResult run_velkoset(const VelkosetRun& run) {
         out_write = open(slave_name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (out_write < 0) fail("terminal slave");
     }
-    const pid_t pid = fork();
+    const pid_t pid = child_groups::fork_child([&] { start_child(run, in_pipe[0], out_write, err_pipe[1]); });
     if (pid < 0) fail("fork");
-    if (pid == 0) start_child(run, in_pipe[0], out_write, err_pipe[1]);
     close(in_pipe[0]);
     close(out_write);
     close(err_pipe[1]);
@@ -116,8 +117,7 @@ VelkosetResult run_velkoset(const VelkosetRun& run) {
         fds[2].fd = in_fd >= 0 && written < input.size() ? in_fd : -1;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
+            child_groups::end(pid);
             throw std::runtime_error("velkoset did not end");
         }
         if (poll(fds, 3, static_cast<int>(left.count())) < 0 && errno != EINTR) fail("poll");
@@ -148,6 +148,7 @@ VelkosetResult run_velkoset(const VelkosetRun& run) {
     if (in_fd >= 0) close(in_fd);
     int status = 0;
     waitpid(pid, &status, 0);
+    child_groups::forget(pid);
     if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.end_signal = WTERMSIG(status);
     return result;

@@ -1,17 +1,21 @@
 // Runs a built program with arguments (no shell), standard input from a
 // string, and returns its exit code and what it wrote to standard output and
-// standard error.
+// standard error. It runs in a process group of its own, ended with the test
+// program however that ends (tests/support/child_groups.h).
 #pragma once
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/child_groups.h"
 
 struct ProgramResult {
     int exit_code = -1;
@@ -37,8 +41,7 @@ inline ProgramResult run_program(const std::vector<std::string>& argv, const std
     const std::string dir = make_temp_dir();
     const std::string in_path = dir + "/in", out_path = dir + "/out", err_path = dir + "/err";
     std::ofstream(in_path, std::ios::binary) << input;
-    const pid_t pid = fork();
-    if (pid == 0) {
+    const pid_t pid = child_groups::fork_child([&] {
         const int in = open(in_path.c_str(), O_RDONLY);
         const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -50,11 +53,12 @@ inline ProgramResult run_program(const std::vector<std::string>& argv, const std
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         execv(args[0], args.data());
-        _exit(127);
-    }
+    });
     ProgramResult result;
     int status = 0;
-    waitpid(pid, &status, 0);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    child_groups::forget(pid);
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.out = read_whole_file(out_path);
     result.err = read_whole_file(err_path);

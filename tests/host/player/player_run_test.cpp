@@ -2,15 +2,21 @@
 // the player refuses before the intro starts, and seeking by playing the song.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "tests/support/child_groups.h"
 #include "tests/support/mod_builder.h"
 #include "tests/support/png_file.h"
 #include "tests/support/run_program.h"
@@ -180,19 +186,31 @@ TEST(Player, SeekingShowsWhatTheWholeShowShows) {
 }
 
 // In real time the window's sound goes to the audio device: SDL's disk driver
-// writes what the device was given, the module's own samples.
+// writes what the device was given, the module's own samples. The program
+// runs until the device holds the second after the start, however long
+// that takes, and is then ended.
 TEST(Player, PlaysTheModuleToTheAudioDevice) {
     const std::string dir = make_temp_dir();
     write_module(dir + "/m.mod");
     const std::string wave = dir + "/heard.raw";
-    const ProgramResult r = run_program({"/usr/bin/env", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + wave,
-                                         VELKORIN, "--display", "none", "--module", dir + "/m.mod", "--keys",
-                                         "1500:esc"},
-                                        "", dir);
-    ASSERT_EQ(r.exit_code, 0) << r.err;
-    const std::string heard = read_whole_file(wave);
+    const std::string module = dir + "/m.mod";
+    const pid_t pid = child_groups::fork_child([&] {
+        freopen("/dev/null", "w", stdout);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", wave.c_str(), 1);
+        execl(VELKORIN.c_str(), VELKORIN.c_str(), "--display", "none", "--module", module.c_str(),
+              static_cast<char*>(nullptr));
+    });
+    ASSERT_GE(pid, 0);
     // At least the second after the start, as 48 kHz stereo 16-bit frames.
-    ASSERT_GT(heard.size(), 48'000u * 4) << r.err;
+    const auto heard_enough = [&] { return std::filesystem::exists(wave) && std::filesystem::file_size(wave) > 48'000u * 4; };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!heard_enough() && std::chrono::steady_clock::now() < end && waitpid(pid, nullptr, WNOHANG) == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    child_groups::end(pid);
+    const std::string heard = read_whole_file(wave);
+    ASSERT_GT(heard.size(), 48'000u * 4) << "the device was not given a second of sound";
     long loud = 0;
     for (std::size_t i = 0; i + 1 < heard.size(); i += 2) {
         const int sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(heard[i]) |

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "tests/host/record/media.h"
+#include "tests/support/child_groups.h"
 
 namespace {
 
@@ -97,17 +98,13 @@ class BrokenOff : public Failing, public ::testing::WithParamInterface<BreakOff>
 TEST_P(BrokenOff, LeavesAPlayableFileOfTheFramesSaid) {
     const BreakOff b = GetParam();
     const std::string file = dir + "/x" + b.ending, err = dir + "/err";
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        setpgid(0, 0);
+    const pid_t pid = child_groups::fork_child([&] {
         freopen(err.c_str(), "w", stderr);
         freopen("/dev/null", "w", stdout);
         execl(VELKORIN.c_str(), VELKORIN.c_str(), "--order-ms", "4800", "--record", file.c_str(),
               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    setpgid(pid, pid);
+    });
+    ASSERT_GE(pid, 0);
     // Once ffmpeg has written part of the show, break it off. It writes in a
     // folder of its own beside the file until the file is made.
     const auto size = [this, &b] {
@@ -125,6 +122,7 @@ TEST_P(BrokenOff, LeavesAPlayableFileOfTheFramesSaid) {
     kill(b.to_group ? -pid : pid, b.signal);
     int status = 0;
     waitpid(pid, &status, 0);
+    child_groups::forget(pid);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 128 + b.signal);
     const std::string said = read_whole_file(err);

@@ -13,6 +13,7 @@
 #include "host/record/recorder.h"
 #include "intro/assets/assets.h"
 #include "tests/host/record/media.h"
+#include "tests/support/child_groups.h"
 
 namespace {
 
@@ -366,19 +367,27 @@ TEST_F(Recording, OneSummaryLineWithoutATerminalAndABarWithOne) {
 
     // On a terminal: the bar, then the same summary.
     int master = -1;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        const std::string out = dir + "/b.mkv";
-        execl(VELKORIN.c_str(), VELKORIN.c_str(), "--order-ms", "4800", "--start-order", "37", "--keys", "1000:esc",
-              "--record", out.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+    pid_t pid = -1;
+    {
+        // A session of its own, so it leads its group already.
+        const child_groups::Starting starting;
+        pid = forkpty(&master, nullptr, nullptr, nullptr);
+        if (pid == 0) {
+            starting.in_child();
+            const std::string out = dir + "/b.mkv";
+            execl(VELKORIN.c_str(), VELKORIN.c_str(), "--order-ms", "4800", "--start-order", "37", "--keys",
+                  "1000:esc", "--record", out.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        child_groups::add(pid);  // not setpgid: it would keep the child from its setsid
     }
+    ASSERT_GE(pid, 0);
     std::string seen;
     char buffer[4096];
     for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<std::size_t>(n));
     int status = 0;
     waitpid(pid, &status, 0);
+    child_groups::forget(pid);
     close(master);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_NE(seen.find("recording ["), std::string::npos) << seen;

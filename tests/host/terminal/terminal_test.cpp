@@ -23,13 +23,21 @@ namespace {
 constexpr const char* UPPER_HALF = "▀";
 constexpr std::uint32_t BLACK = 0x000000;
 
-// The centre-piece, one frame a second of virtual time (each stays a
-// second in the pane), with a screenshot of every one.
+// The centre-piece and what follows, one frame a second of virtual time
+// (each stays a second in the pane), with a screenshot of every one over a
+// minute: a busy machine has all that time to see one whole.
+constexpr int SHOT_SECONDS = 60;
+
 std::vector<std::string> show_command(const std::string& dir, const std::string& display,
                                       const std::vector<std::string>& extra) {
+    std::string times;
+    for (int s = 1; s <= SHOT_SECONDS; ++s) {
+        if (s > 1) times += ',';
+        times += std::to_string(s * 1000);
+    }
     std::vector<std::string> c = {VELKORIN_PATH, "--display", display, "--virtual-time", "--fps", "1",
                                   "--order-ms", "4800", "--start-order", "18", "--screenshot-dir", dir,
-                                  "--screenshot", "1000,2000,3000,4000,5000,6000,7000,8000,9000,10000,11000,12000"};
+                                  "--screenshot", times};
     c.insert(c.end(), extra.begin(), extra.end());
     return c;
 }
@@ -85,7 +93,7 @@ const Frame* wait_for_a_frame(const tmux::Pane& pane, const std::string& dir,
                               std::map<std::string, std::unique_ptr<Frame>>& frames) {
     const Frame* seen = nullptr;
     tmux::wait_for([&] {
-        for (int t = 1000; t <= 12000; t += 1000) {
+        for (int t = 1000; t <= SHOT_SECONDS * 1000; t += 1000) {
             const std::string path = dir + "/frame-" + std::to_string(t) + ".png";
             if (!frames[path]) frames[path] = load_frame(path);
         }

@@ -131,8 +131,15 @@ public:
         std::string line = "sh " + dir_ + "/run.sh";
         for (const std::string& word : command) line += " " + word;
         tmux({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows), "-s", "show", line});
+        // The server leads a session of its own; ending it hangs up the pane.
+        const std::string pid = format("#{pid}");
+        if (!pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos) server_ = std::stoi(pid);
+        child_groups::add(server_);
     }
-    ~Pane() { tmux({"kill-server"}); }
+    ~Pane() {
+        tmux({"kill-server"});
+        child_groups::end(server_);
+    }
     Pane(const Pane&) = delete;
     Pane& operator=(const Pane&) = delete;
 
@@ -183,6 +190,7 @@ private:
     std::string dir_;
     std::string socket_;
     int columns_, rows_;
+    pid_t server_ = -1;
 };
 
 }  // namespace tmux

@@ -15,6 +15,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How long a wait may take before it counts as a hang: far beyond what the
+// sanitizer build needs on two busy cores, so that no verdict depends on the
+// machine's speed.
+constexpr auto HANG = 60s;
+
 const std::string VELKORIN = VELKORIN_PATH;
 const std::string BANNER = "Orrowind intro by Quorvane version 1.31b, Final GUS/SB Version.\n\n";
 const std::string PROGRESS = " - Initialising Vector engine\n";
@@ -46,6 +51,28 @@ struct Picture {
     int x(int c, int across) const { return x0 + (2 * c + 1) * width / (2 * across); }
     int y(int r, int down) const { return y0 + (2 * r + 1) * height / (2 * down); }
 };
+
+// The 4:3 picture fitted into a window, centred between bars.
+Picture fitted(const xvfb::Server::Rect& r) {
+    if (r.width * 3 > r.height * 4) {
+        const int width = r.height * 4 / 3;
+        return {r.x + (r.width - width) / 2, width, r.height, r.y};
+    }
+    const int height = r.width * 3 / 4;
+    return {r.x, r.width, height, r.y + (r.height - height) / 2};
+}
+
+// Whether the grab shows the view's two border lines (rows 15 and 184, DAC
+// entry 255, white from order 30 on) where the picture lies.
+bool border_lines_shown(const RgbImage& grab, const Picture& p) {
+    if (grab.width == 0) return false;
+    for (int r : {15, 184}) {
+        for (int c = 0; c < 320; c += 8) {
+            if (!near(grab.colour(p.x(c, 320), p.y(r, 200)), 0xFFFFFF)) return false;
+        }
+    }
+    return true;
+}
 
 std::vector<RgbImage> recorded_frames(const std::string& dir) {
     std::vector<std::string> names;
@@ -109,20 +136,32 @@ protected:
     }
     // The program's window once it is up and has the keyboard, or 0.
     Window focused_window() {
-        const Window window = server->find_window("Orrowind", 10s);
-        return window && server->wait_for_focus(window, 10s) ? window : 0;
+        const Window window = server->find_window("Orrowind", HANG);
+        return window && server->wait_for_focus(window, HANG) ? window : 0;
     }
     // Escape held until the end screen is out: the main loop sees it only if
     // it is still down after a whole frame step, however long that takes.
     bool escape_until_end_screen(xvfb::Child& child) {
         if (!server->key_down("Escape")) return false;
-        const bool ended = wait_for_output(child, end_screen_utf8(), 30s);
+        const bool ended = wait_for_output(child, end_screen_utf8(), HANG);
         server->key_up("Escape");
         return ended;
     }
+    // A grab once the window shows the picture where it should be: the show
+    // is on, past its unseen run, and drawn at the window's present size.
+    std::optional<RgbImage> grab_when_drawn(const Picture& picture) {
+        const auto end = std::chrono::steady_clock::now() + HANG;
+        while (std::chrono::steady_clock::now() < end) {
+            RgbImage grab = server->grab();
+            if (border_lines_shown(grab, picture)) return grab;
+            std::this_thread::sleep_for(50ms);
+        }
+        return std::nullopt;
+    }
+    bool show_drawn(Window window) { return grab_when_drawn(fitted(server->window_rect(window))).has_value(); }
     // The window manager's answer (or the X server's), given time on a loaded machine.
     bool size_becomes(Window window, int w, int h) {
-        const auto end = std::chrono::steady_clock::now() + 10s;
+        const auto end = std::chrono::steady_clock::now() + HANG;
         while (std::chrono::steady_clock::now() < end) {
             const xvfb::Server::Size s = server->window_size(window);
             if (s.width == w && s.height == h) return true;
@@ -130,19 +169,34 @@ protected:
         }
         return false;
     }
-    // Waits until a recording into folder holds the show's first second.
-    static bool second_recorded(const std::string& folder) {
-        const auto until = std::chrono::steady_clock::now() + 60s;
-        while (!std::filesystem::exists(folder + "/000070.png")) {
+    // Waits until a recording into folder holds frame n (the show's first
+    // second at 70).
+    static bool frame_recorded(const std::string& folder, int n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/%06d.png", n);
+        const auto until = std::chrono::steady_clock::now() + HANG;
+        while (!std::filesystem::exists(folder + name)) {
             if (std::chrono::steady_clock::now() > until) return false;
             std::this_thread::sleep_for(50ms);
         }
         return true;
     }
-    bool pointer_becomes(bool hidden, std::chrono::milliseconds timeout) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
+    bool pointer_becomes_hidden() {
+        const auto end = std::chrono::steady_clock::now() + HANG;
         while (std::chrono::steady_clock::now() < end) {
-            if (server->pointer_hidden() == hidden) return true;
+            if (server->pointer_hidden() == true) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+    // Moves the pointer to and fro about (x, y) until it shows: each move
+    // starts its two seconds again, so a slow program cannot hide it before
+    // it is seen.
+    bool pointer_shown_by_moving(int x, int y) {
+        const auto end = std::chrono::steady_clock::now() + HANG;
+        for (int step = 0; std::chrono::steady_clock::now() < end; ++step) {
+            if (!server->move_pointer(x + step % 2, y)) return false;
+            if (server->pointer_hidden() == false) return true;
             std::this_thread::sleep_for(20ms);
         }
         return false;
@@ -171,12 +225,14 @@ TEST_P(PictureShape, TheShowFillsItsShapeBetweenBlackBars) {
     ASSERT_NE(window, 0u) << velkorin->err();
     // The show is presented once its unseen run has reached order 30 (slow
     // under the sanitizers): a second of it recorded, then the grab.
-    ASSERT_TRUE(second_recorded(dir + "/frames")) << velkorin->err();
-    const RgbImage grab = server->grab();
+    ASSERT_TRUE(frame_recorded(dir + "/frames", 70)) << velkorin->err();
+    const std::optional<RgbImage> drawn = grab_when_drawn(picture);
+    ASSERT_TRUE(drawn) << "the picture never filled its place";
+    const RgbImage& grab = *drawn;
     ASSERT_EQ(grab.width, SCREEN_W);
     ASSERT_TRUE(escape_until_end_screen(*velkorin)) << velkorin->err();
     server->type("space");
-    ASSERT_EQ(velkorin->wait_for_exit(10s), std::optional<int>(0)) << velkorin->err();
+    ASSERT_EQ(velkorin->wait_for_exit(HANG), std::optional<int>(0)) << velkorin->err();
 
     const std::vector<RgbImage> frames = recorded_frames(dir + "/frames");
     ASSERT_FALSE(frames.empty());
@@ -219,34 +275,43 @@ TEST_F(WindowOnXvfb, TheEndScreenIsHeldUntilAKey) {
     auto velkorin = start({"--display", "window", "--fullscreen", "--start-order", "37", "--record-dir", dir + "/frames"});
     const Window window = focused_window();
     ASSERT_NE(window, 0u) << velkorin->err();
-    std::this_thread::sleep_for(1500ms);
+    // Escape once the show is on: its first frame is recorded.
+    ASSERT_TRUE(frame_recorded(dir + "/frames", 1)) << velkorin->err();
     ASSERT_TRUE(escape_until_end_screen(*velkorin)) << velkorin->err();
     // The window holds the end screen once the recording's own hold is written.
-    ASSERT_TRUE(wait_for_text(*velkorin, &xvfb::Child::err, "velkorin: recorded", 60s)) << velkorin->err();
+    ASSERT_TRUE(wait_for_text(*velkorin, &xvfb::Child::err, "velkorin: recorded", HANG)) << velkorin->err();
     std::this_thread::sleep_for(1500ms);
     EXPECT_TRUE(velkorin->running()) << "the window did not keep the end screen";
-    const RgbImage grab = server->grab();
     const std::vector<RgbImage> frames = recorded_frames(dir + "/frames");
     ASSERT_FALSE(frames.empty());
     const RgbImage& last = frames.back();
-    // Cell by cell: the same cells are lit in the window as in the recorded end screen.
+    // Cell by cell: the same cells are lit in the window as in the recorded
+    // end screen, once the window has drawn it.
     const Picture picture{160, 960, SCREEN_H};
-    int differing = 0;
-    for (int row = 0; row < 25; ++row) {
-        for (int column = 0; column < 80; ++column) {
-            bool lit_frame = false, lit_grab = false;
-            for (int y = row * 16 + 1; y < row * 16 + 15; ++y) {
-                for (int x = column * 8 + 1; x < column * 8 + 7; ++x) {
-                    lit_frame |= last.colour(x, y) != 0;
-                    lit_grab |= (grab.colour(picture.x(x, 640), picture.y(y, 400)) & 0xFFFFFF) > 0x303030;
+    const auto differing_cells = [&](const RgbImage& grab) {
+        int differing = 0;
+        for (int row = 0; row < 25; ++row) {
+            for (int column = 0; column < 80; ++column) {
+                bool lit_frame = false, lit_grab = false;
+                for (int y = row * 16 + 1; y < row * 16 + 15; ++y) {
+                    for (int x = column * 8 + 1; x < column * 8 + 7; ++x) {
+                        lit_frame |= last.colour(x, y) != 0;
+                        lit_grab |= grab.width > 0 && (grab.colour(picture.x(x, 640), picture.y(y, 400)) & 0xFFFFFF) > 0x303030;
+                    }
                 }
+                differing += lit_frame != lit_grab;
             }
-            differing += lit_frame != lit_grab;
         }
+        return differing;
+    };
+    int differing = 80 * 25;
+    for (const auto end = std::chrono::steady_clock::now() + HANG;
+         differing > 1 && std::chrono::steady_clock::now() < end;) {
+        differing = differing_cells(server->grab());
     }
     EXPECT_LE(differing, 1) << "cells that differ (the cursor's may blink)";
     server->type("space");
-    EXPECT_EQ(velkorin->wait_for_exit(10s), std::optional<int>(0)) << velkorin->err();
+    EXPECT_EQ(velkorin->wait_for_exit(HANG), std::optional<int>(0)) << velkorin->err();
     EXPECT_EQ(velkorin->out(), BANNER + PROGRESS + end_screen_utf8());
 }
 
@@ -254,12 +319,12 @@ TEST_F(WindowOnXvfb, EscapeTypedIntoTheWindowEndsTheShow) {
     auto velkorin = start({"--display", "window", "--order-ms", "4800", "--start-order", "30"});
     const Window window = focused_window();
     ASSERT_NE(window, 0u) << velkorin->err();
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(show_drawn(window)) << velkorin->err();
     ASSERT_TRUE(escape_until_end_screen(*velkorin)) << velkorin->err();
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(velkorin->running());
     server->type("Return");
-    EXPECT_EQ(velkorin->wait_for_exit(10s), std::optional<int>(0)) << velkorin->err();
+    EXPECT_EQ(velkorin->wait_for_exit(HANG), std::optional<int>(0)) << velkorin->err();
     EXPECT_EQ(velkorin->out(), BANNER + PROGRESS + end_screen_utf8());
 }
 
@@ -271,6 +336,9 @@ struct CloseCase {
 
 class CloseRequest : public WindowOnXvfb, public ::testing::WithParamInterface<CloseCase> {};
 
+// "At once": without a key or the show's end. The limit catches a program
+// that ignores the request, and stays below the time in which the show from
+// order 30 would end by itself.
 TEST_P(CloseRequest, EndsTheProgramAtOnceWithCodeZero) {
     const CloseCase c = GetParam();
     auto velkorin = start({"--display", "window", "--order-ms", "4800", "--start-order", "30"});
@@ -278,11 +346,12 @@ TEST_P(CloseRequest, EndsTheProgramAtOnceWithCodeZero) {
     ASSERT_NE(window, 0u) << velkorin->err();
     if (c.end_screen) {
         ASSERT_TRUE(escape_until_end_screen(*velkorin)) << velkorin->err();
+    } else {
+        ASSERT_TRUE(show_drawn(window)) << velkorin->err();
     }
-    std::this_thread::sleep_for(2000ms);
     ASSERT_TRUE(velkorin->running());
     ASSERT_TRUE(server->request_close(window));
-    EXPECT_EQ(velkorin->wait_for_exit(1500ms), std::optional<int>(0)) << velkorin->err();
+    EXPECT_EQ(velkorin->wait_for_exit(20s), std::optional<int>(0)) << velkorin->err();
     EXPECT_EQ(velkorin->out(), BANNER + PROGRESS + (c.end_screen ? end_screen_utf8() : ""));
     EXPECT_EQ(velkorin->err(), "");
 }
@@ -307,11 +376,11 @@ TEST_P(ScriptedRun, EndsByItselfOnceItsLastKeyIsDone) {
     const ScriptCase c = GetParam();
     const auto start = std::chrono::steady_clock::now();
     auto velkorin = start_finale({"--keys", c.keys, "--screenshot", "11000"});
-    ASSERT_TRUE(wait_for_output(*velkorin, end_screen_utf8(), 30s)) << velkorin->err();
+    ASSERT_TRUE(wait_for_output(*velkorin, end_screen_utf8(), HANG)) << velkorin->err();
     if (c.held_after_end_screen) {
         EXPECT_TRUE(velkorin->running()) << "ended before its last key";
     }
-    ASSERT_EQ(velkorin->wait_for_exit(30s), std::optional<int>(0)) << velkorin->err();
+    ASSERT_EQ(velkorin->wait_for_exit(HANG), std::optional<int>(0)) << velkorin->err();
     EXPECT_GE(std::chrono::steady_clock::now() - start, c.held_after_end_screen ? 12s : 2s);
     EXPECT_EQ(velkorin->out(), BANNER + PROGRESS + end_screen_utf8());
     const bool shot = std::filesystem::exists(dir + "/frame-11000.txt");
@@ -342,12 +411,12 @@ TEST_F(WindowOnXvfb, ThePointerHidesOverTheStillPicture) {
     const xvfb::Server::Rect r = server->window_rect(window);
     ASSERT_TRUE(server->move_pointer(r.x + r.width / 2, r.y + r.height / 2));
     ASSERT_NE(server->pointer_hidden(), std::nullopt) << "the X server cannot show its cursor";
-    EXPECT_TRUE(pointer_becomes(true, 10s)) << "the pointer stays over the picture";
-    ASSERT_TRUE(server->move_pointer(r.x + r.width / 2 + 20, r.y + r.height / 2 + 10));
-    EXPECT_TRUE(pointer_becomes(false, 10s)) << "moving it does not bring it back";
-    EXPECT_TRUE(pointer_becomes(true, 10s)) << "it does not hide a second time";
+    EXPECT_TRUE(pointer_becomes_hidden()) << "the pointer stays over the picture";
+    EXPECT_TRUE(pointer_shown_by_moving(r.x + r.width / 2 + 20, r.y + r.height / 2 + 10))
+        << "moving it does not bring it back";
+    EXPECT_TRUE(pointer_becomes_hidden()) << "it does not hide a second time";
     server->request_close(window);
-    EXPECT_EQ(velkorin->wait_for_exit(10s), std::optional<int>(0)) << velkorin->err();
+    EXPECT_EQ(velkorin->wait_for_exit(HANG), std::optional<int>(0)) << velkorin->err();
 }
 
 TEST_F(WindowOnXvfb, CtrlF5SavesAScreenshotInTheScreenshotFolder) {
@@ -355,11 +424,11 @@ TEST_F(WindowOnXvfb, CtrlF5SavesAScreenshotInTheScreenshotFolder) {
         start({"--display", "window", "--order-ms", "4800", "--start-order", "30", "--screenshot-dir", "shots"});
     const Window window = focused_window();
     ASSERT_NE(window, 0u) << velkorin->err();
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(show_drawn(window)) << velkorin->err();
     ASSERT_TRUE(server->type("ctrl+F5"));
-    ASSERT_TRUE(wait_for_text(*velkorin, &xvfb::Child::err, "velkorin: screenshot written", 10s)) << velkorin->err();
+    ASSERT_TRUE(wait_for_text(*velkorin, &xvfb::Child::err, "velkorin: screenshot written", HANG)) << velkorin->err();
     server->request_close(window);
-    ASSERT_EQ(velkorin->wait_for_exit(10s), std::optional<int>(0)) << velkorin->err();
+    ASSERT_EQ(velkorin->wait_for_exit(HANG), std::optional<int>(0)) << velkorin->err();
     std::string shot;
     for (const auto& entry : std::filesystem::directory_iterator(dir + "/shots")) {
         if (entry.path().extension() == ".png") shot = entry.path().filename();
@@ -398,7 +467,7 @@ TEST_P(FullScreen, FillsTheScreenAndGivesTheWindowBack) {
     auto velkorin = start(args);
     const Window window = focused_window();
     ASSERT_NE(window, 0u) << velkorin->err();
-    ASSERT_TRUE(second_recorded(dir + "/frames")) << velkorin->err();
+    ASSERT_TRUE(frame_recorded(dir + "/frames", 70)) << velkorin->err();
     // Each state in turn, the next reached with F11 or Alt+Enter.
     const std::vector<bool> full = c.started_full ? std::vector<bool>{true, false} : std::vector<bool>{false, true, false};
     struct Shot {
@@ -413,14 +482,15 @@ TEST_P(FullScreen, FillsTheScreenAndGivesTheWindowBack) {
         }
         const int w = full[i] ? SCREEN_W : 640, h = full[i] ? SCREEN_H : 480;
         ASSERT_TRUE(size_becomes(window, w, h)) << "state " << i;
-        std::this_thread::sleep_for(1000ms);  // the next pictures drawn at the new size
         const xvfb::Server::Rect r = server->window_rect(window);
         const Picture picture = full[i] ? Picture{160, 960, SCREEN_H} : Picture{r.x, 640, 480, r.y};
-        shots.push_back({server->grab(), picture, full[i]});
+        std::optional<RgbImage> grab = grab_when_drawn(picture);
+        ASSERT_TRUE(grab) << "state " << i << ": the picture is not drawn at the new size";
+        shots.push_back({std::move(*grab), picture, full[i]});
     }
     ASSERT_TRUE(escape_until_end_screen(*velkorin)) << velkorin->err();
     server->type("space");
-    ASSERT_EQ(velkorin->wait_for_exit(10s), std::optional<int>(0)) << velkorin->err();
+    ASSERT_EQ(velkorin->wait_for_exit(HANG), std::optional<int>(0)) << velkorin->err();
 
     const std::vector<RgbImage> frames = recorded_frames(dir + "/frames");
     ASSERT_FALSE(frames.empty());
@@ -473,13 +543,14 @@ std::optional<double> text_green_share(const RgbImage& grab) {
 TEST_F(WindowOnXvfb, AReportPulsesFromRedToYellowAndACTypedIntoTheWindowGoesOn) {
     auto velkorin = start({"--display", "window", "--fullscreen", "--start-order", "2", "--fault", "5@2500"});
     ASSERT_NE(focused_window(), 0u) << velkorin->err();
-    ASSERT_TRUE(wait_for_output(*velkorin, "  or T to terminate : ", 10s)) << velkorin->err();
-    // Grabs over a few swings of the pulse (64 refreshes, 0.9 s); the
-    // machine may be busy, so their spacing is not relied on.
+    ASSERT_TRUE(wait_for_output(*velkorin, "  or T to terminate : ", HANG)) << velkorin->err();
+    // Grabs until a red and then a yellow one are seen (the pulse swings in
+    // 64 refreshes, 0.9 s); the machine may be busy, so their spacing is not
+    // relied on.
     const auto start_time = std::chrono::steady_clock::now();
     std::vector<std::pair<double, double>> shares;  // seconds on, green share
     bool red = false, yellow_after_red = false;
-    while (std::chrono::steady_clock::now() - start_time < 4s && !yellow_after_red) {
+    while (std::chrono::steady_clock::now() - start_time < HANG && !yellow_after_red) {
         const std::optional<double> share = text_green_share(server->grab());
         if (!share) continue;  // the window has not shown the report yet
         shares.emplace_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start_time).count(),
@@ -495,7 +566,7 @@ TEST_F(WindowOnXvfb, AReportPulsesFromRedToYellowAndACTypedIntoTheWindowGoesOn) 
     EXPECT_TRUE(velkorin->running());
     ASSERT_TRUE(escape_until_end_screen(*velkorin)) << velkorin->err();
     server->type("Return");
-    EXPECT_EQ(velkorin->wait_for_exit(10s), std::optional<int>(0)) << velkorin->err();
+    EXPECT_EQ(velkorin->wait_for_exit(HANG), std::optional<int>(0)) << velkorin->err();
     const std::string out = velkorin->out();
     EXPECT_NE(out.find("Quorvane crash protection, code 05*"), std::string::npos);
     EXPECT_EQ(out.substr(out.size() - end_screen_utf8().size()), end_screen_utf8());

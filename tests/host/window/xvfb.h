@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/host/record/media.h"
+#include "tests/support/child_groups.h"
 
 extern char** environ;
 
@@ -28,11 +29,13 @@ namespace xvfb {
 
 using namespace std::chrono_literals;
 
+
 inline bool installed() {
     return have_program("/usr/bin/Xvfb") && have_program("/usr/bin/ffmpeg") && have_program("/usr/bin/xdotool");
 }
 
-// A program started beside the test; it is killed if still running at the end.
+// A program started beside the test, in a process group of its own that is
+// ended with it if still running at the end (tests/support/child_groups.h).
 class Child {
 public:
     Child(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env, const std::string& cwd)
@@ -56,14 +59,11 @@ public:
         std::vector<char*> wrapped;
         for (std::string& a : in_cwd) wrapped.push_back(a.data());
         wrapped.insert(wrapped.end(), args.begin(), args.end());
-        if (posix_spawn(&pid_, wrapped[0], &actions, nullptr, wrapped.data(), envp.data()) != 0) pid_ = -1;
+        pid_ = child_groups::spawn_child(wrapped[0], &actions, wrapped.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Child() {
-        if (running()) {
-            kill(pid_, SIGKILL);
-            wait_for_exit(5s);
-        }
+        if (running()) child_groups::end(pid_);
         std::remove((dir_ + "/out").c_str());
         std::remove((dir_ + "/err").c_str());
         rmdir(dir_.c_str());
@@ -76,6 +76,7 @@ public:
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            child_groups::forget(pid_);
             return false;
         }
         return true;
@@ -111,7 +112,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+        pid_ = child_groups::spawn_child(args[0], &actions, args.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         // Xvfb writes the display number once it accepts clients.
@@ -127,10 +128,7 @@ public:
     }
     ~Server() {
         window_manager_.reset();
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
+        child_groups::end(pid_);
     }
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
@@ -301,7 +299,9 @@ private:
         if (!d) return;
         const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
         bool ready = false;
-        for (int i = 0; i < 250 && !ready && window_manager_->running(); ++i) {
+        // A limit for a hang only: openbox starts slowly on a busy machine.
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (!ready && window_manager_->running() && std::chrono::steady_clock::now() < end) {
             Atom type = 0;
             int format = 0;
             unsigned long items = 0, after = 0;

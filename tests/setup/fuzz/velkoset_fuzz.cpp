@@ -19,9 +19,9 @@ const std::string OLD_FILE = "; an earlier configuration\r\n";
 
 const std::regex COMPLETE_FILE(
     R"(; Iguana's DemoVT config file for Orrowind - Final version\.\r\n\r\n)"
-    R"((/d:gus \r\n/port:\$(0|[1-9A-Fa-f][0-9A-Fa-f]{0,3})\r\n/irq:(0|-?[1-9][0-9]{0,4})\r\n)"
-    R"(|/d:dma-sb-(stereo|mono) \r\n/port:\$(0|[1-9A-Fa-f][0-9A-Fa-f]{0,3})\r\n/irq:(0|-?[1-9][0-9]{0,4})\r\n)"
-    R"(/dma:(0|-?[1-9][0-9]{0,4})\r\n/f:22050\r\n)"
+    R"((/d:gus \r\n/port:\$(0|[1-9A-Fa-f][0-9A-Fa-f]{0,3})\r\n/irq:([0-9]|1[0-5])\r\n)"
+    R"(|/d:dma-sb-(stereo|mono) \r\n/port:\$(0|[1-9A-Fa-f][0-9A-Fa-f]{0,3})\r\n/irq:([0-9]|1[0-5])\r\n)"
+    R"(/dma:[0-7]\r\n/f:22050\r\n)"
     R"(|/d:Silence \r\n(/port:\$3f8\r\n/irq:4\r\n|/port:\$2f8\r\n/irq:3\r\n|\r\n)))"
     R"(/v:127\r\n\r\nmorvtune\.mod  /sh:velkorin\.dat\r\n\r\n; End of config file)");
 
