@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/child_groups.h"
 #include "tests/support/mod_builder.h"
 #include "tests/support/run_program.h"
 
@@ -85,20 +86,19 @@ TEST(StandardOutput, AGoneReaderFailsTheRunWithTheReason) {
     ASSERT_EQ(pipe(fds), 0);
     close(fds[0]);
     const std::string err = make_temp_dir() + "/err";
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    const pid_t pid = child_groups::fork_child([&] {
         dup2(fds[1], STDOUT_FILENO);
         const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(e, STDERR_FILENO);
         signal(SIGPIPE, SIG_DFL);
         execl(VELKORIN.c_str(), VELKORIN.c_str(), "--order-ms", "4800", "--display", "none", "--virtual-time",
               "--keys", "1000:esc", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    });
+    ASSERT_GE(pid, 0);
     close(fds[1]);
     int status = 0;
     waitpid(pid, &status, 0);
+    child_groups::forget(pid);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(read_whole_file(err), "velkorin: cannot write to standard output: Broken pipe\n");
