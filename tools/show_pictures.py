@@ -16,7 +16,7 @@ from tools.art.png import write_indexed_png  # noqa: E402
 from tools.screenshots import take_screenshots  # noqa: E402
 
 SHOTS = [  # (virtual ms, file name)
-    (11_000, "show-title.png"),
+    (17_000, "show-title.png"),
     (58_000, "show-formation.png"),
     (86_000, "show-centrepiece.png"),
     (130_000, "show-cluster.png"),

@@ -2,9 +2,8 @@
 
 Block font: glyphs of 5 x 7 cells. A cell is empty (.), full (#) or half
 full along a diagonal (the triangle names the filled corner: ◤ ◥ ◣ ◢), which
-gives the chamfered, chunky letters of the title. The same cells become
-pixels (scaled, for the overlays) or polygons (outlines with holes, for the
-flat name-plate models).
+gives chamfered, chunky letters. The cells become polygons (outlines with
+holes) for the flat name-plate models.
 
 Label font: 11 pixels high, 6 wide (M 8), with two-pixel strokes, small
 enough for the word strip's narrow windows.
@@ -161,45 +160,10 @@ CELL_SHAPES = {
 }
 
 
-def cell_covers(kind, u, v):
-    """Is the point (u, v) of a unit cell (0..1 each, y down) inside the
-    filled part? Points on the diagonal count as inside."""
-    if kind == "#":
-        return True
-    if kind == "◤":
-        return u + v <= 1
-    if kind == "◢":
-        return u + v >= 1
-    if kind == "◥":
-        return u >= v
-    if kind == "◣":
-        return v >= u
-    return False
-
-
 def block_glyph(ch):
     rows = BLOCK_GLYPHS[ch]
     assert len(rows) == BLOCK_HEIGHT and all(len(r) == BLOCK_WIDTH for r in rows), ch
     return rows
-
-
-def render_block_text(text, cell_w, cell_h, gap):
-    """Pixel rows (lists of 0/1) of a word in the block font, each cell drawn
-    as cell_w x cell_h pixels, letters gap pixels apart."""
-    width = len(text) * BLOCK_WIDTH * cell_w + (len(text) - 1) * gap
-    height = BLOCK_HEIGHT * cell_h
-    image = [[0] * width for _ in range(height)]
-    for n, ch in enumerate(text):
-        x0 = n * (BLOCK_WIDTH * cell_w + gap)
-        for row, line in enumerate(block_glyph(ch)):
-            for col, kind in enumerate(line):
-                if kind == ".":
-                    continue
-                for j in range(cell_h):
-                    for i in range(cell_w):
-                        if cell_covers(kind, (i + 0.5) / cell_w, (j + 0.5) / cell_h):
-                            image[row * cell_h + j][x0 + col * cell_w + i] = 1
-    return image
 
 
 def block_outlines(ch):

@@ -1,6 +1,7 @@
-"""The overlay bitmaps: the three title letterings and the word strip of
-the credits, white (255) on clear (0), drawn in the intro's own fonts."""
-from tools.art import font
+"""The overlay bitmaps: the three title letterings, drawn as logos, and
+the word strip of the credits in the intro's label font, white (255) on
+clear (0)."""
+from tools.art import font, logo
 
 TITLE_WIDTH = 204
 GROUP_NAME = "QUORVANE"
@@ -31,23 +32,7 @@ def stamp(out, width, image, x0, y0):
                 out[(y0 + y) * width + x0 + x] = 255
 
 
-def logo(image, cuts, lean):
-    """The block letters as a logo: the pixel rows in cuts left empty, a
-    slit through every letter, and the rows leaned to the right by one pixel
-    every lean rows, widening the picture by that much."""
-    height = len(image)
-    extra = (height - 1) // lean
-    out = []
-    for y, line in enumerate(image):
-        shift = (height - 1 - y) // lean
-        row = [0] * shift + ([0] * len(line) if y in cuts else list(line)) + [0] * (extra - shift)
-        out.append(row)
-    return out
-
-
-def title_bitmap(text, rows, cell, gap, cuts=(), lean=4):
-    # white only, drawn by shape: a slit across the letters and a forward lean
-    image = logo(font.render_block_text(text, cell, cell, gap), set(cuts), lean)
+def title_bitmap(image, rows):
     out = [0] * (TITLE_WIDTH * rows)
     stamp(out, TITLE_WIDTH, image, *place(image, TITLE_WIDTH, rows))
     return out
@@ -64,11 +49,9 @@ def word_strip():
 def overlays():
     """name: (bytes, width, rows)"""
     return {
-        # the group's name with a slit across its middle, PRESENTS smaller
-        # and whole, and the intro's name, which stands alone longest, with
-        # two slits that cut its stems and leave its bars whole
-        "title_lettering_1": (title_bitmap(GROUP_NAME, 28, 4, 3, cuts=(14,)), TITLE_WIDTH, 28),
-        "title_lettering_2": (title_bitmap(PRESENTS, 25, 3, 6), TITLE_WIDTH, 25),
-        "title_lettering_3": (title_bitmap(INTRO_NAME, 28, 4, 3, cuts=(9, 18)), TITLE_WIDTH, 28),
+        # each word drawn as a logo of its own (tools/art/logo.py)
+        "title_lettering_1": (title_bitmap(logo.quorvane(), 28), TITLE_WIDTH, 28),
+        "title_lettering_2": (title_bitmap(logo.presents(), 25), TITLE_WIDTH, 25),
+        "title_lettering_3": (title_bitmap(logo.orrowind(), 28), TITLE_WIDTH, 28),
         "word_strip": (word_strip(), STRIP_WIDTH, STRIP_ROWS),
     }
