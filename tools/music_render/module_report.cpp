@@ -79,7 +79,7 @@ std::vector<std::size_t> onsets(const Render& r, const std::vector<int>& channel
 }
 
 std::string effect_name(int fxt, int fxp) {
-    char text[8];
+    char text[16];
     if (fxt == 0x0E) std::snprintf(text, sizeof text, "E%Xx", fxp >> 4);
     else if (fxt < 0x10) std::snprintf(text, sizeof text, "%Xxy", fxt);
     else std::snprintf(text, sizeof text, "x%02X", fxt);
