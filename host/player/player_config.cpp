@@ -11,11 +11,25 @@ std::string lower(std::string_view s) {
     return out;
 }
 
+// At most a line's worth of the file in a message, cut with "…", and each
+// byte that is not printable ASCII written as \xNN: the file may hold
+// anything, a NUL or megabytes without a line end.
+constexpr std::size_t QUOTED_BYTES = 60;
+
 // Built by appending: GCC 12 warns wrongly on a literal + a temporary string.
 std::string quoted(std::string_view s) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
     std::string out;
     out += '"';
-    out += s;
+    for (std::size_t i = 0; i < s.size() && i < QUOTED_BYTES; ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            ((out += "\\x") += HEX[c >> 4]) += HEX[c & 15];
+        }
+    }
+    if (s.size() > QUOTED_BYTES) out += "\u2026";
     out += '"';
     return out;
 }

@@ -25,6 +25,18 @@
 
 namespace {
 
+// The displays the window was asked of, for a refusal to name them.
+std::string named_displays() {
+    std::string names;
+    for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value) continue;
+        if (!names.empty()) names += ", ";
+        names += std::string(variable) + "=" + value;
+    }
+    return names.empty() ? "no display named" : names;
+}
+
 constexpr int DEFAULT_DISPLAY_HZ = 60;
 // A main loop that has not beaten for this long is inside a blocking wait (a
 // fade); the window then presents from its own refresh.
@@ -84,13 +96,13 @@ public:
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         if (!std::getenv("SDL_VIDEODRIVER") && !(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error = SDL_GetError();
+            error = std::string(SDL_GetError()) + " (" + named_displays() + ")";
             return false;
         }
         // SDL falls back to drivers that show nothing when no display answers.
         const char* driver = SDL_GetCurrentVideoDriver();
         if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
-            error = "no display answers";
+            error = "no display answers (" + named_displays() + ")";
             return false;
         }
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
