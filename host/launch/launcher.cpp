@@ -151,7 +151,8 @@ std::unique_ptr<Frontend> make_frontend(pc::Machine& m, const LauncherOptions& o
         const WindowSettings settings{o.fullscreen, o.scale, o.aspect == "square", o.screenshot_dir, [&m] {
                                           shut_down();
                                           m.end_program(0);
-                                      }};
+                                      },
+                                      !o.keys.empty()};
         std::string error;
         if (auto window = make_window_frontend(m, settings, error)) return window;
         note = std::string("cannot open a window: ") + error;
