@@ -135,10 +135,8 @@ std::unique_ptr<FrameSink> open_sink(const LauncherOptions& o, const PlayerSetup
 }
 
 TerminalSettings terminal_settings(const LauncherOptions& o) {
-    const ColourForm colours = o.colours == "truecolor" ? ColourForm::TRUE_COLOUR
-                               : o.colours == "256"     ? ColourForm::PALETTE_256
-                                                        : announced_colour_form();
-    return {colours, o.terminal_fps};
+    const ColourForm colours = o.colours == "truecolor" ? ColourForm::TRUE_COLOUR : ColourForm::PALETTE_256;
+    return {colours, o.terminal_fps, o.colours == "auto", o.verbose};
 }
 
 std::unique_ptr<Frontend> make_frontend(pc::Machine& m, const LauncherOptions& o, int& failure) {

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -265,6 +267,42 @@ TEST_F(TerminalTest, GivesTheTerminalBackWhenASignalEndsTheProgram) {
         EXPECT_EQ(*pane.exit_code(), c.exit_code);
         EXPECT_EQ(pane.noted("after"), pane.noted("before")) << "the terminal's settings";
         EXPECT_EQ(pane.format("#{alternate_on} #{cursor_flag}"), "0 1");
+    }
+}
+
+// --colours auto takes the terminal's own word, and --verbose says whose:
+// $COLORTERM; tmux's, from the RGB feature of the terminal its client runs
+// in (here a tmux inside the test's pane, told RGB); else the terminal asked
+// (a detached tmux has no client to tell of, and answers no XTGETTCAP).
+TEST_F(TerminalTest, TakesTheTerminalsWordOnItsColours) {
+    struct Case {
+        const char* name;
+        const char* environment;  // for env, before the program
+        bool inner_tmux;          // run in a tmux of its own, attached in the pane
+        const char* said;
+    };
+    const Case cases[] = {
+        {"COLORTERM", "COLORTERM=truecolor", false, "velkorin: terminal: 24-bit colour ($COLORTERM is truecolor)\n"},
+        {"Asked", "-u COLORTERM", false, "velkorin: terminal: 256 colours (the terminal does not say it has 24-bit colour)\n"},
+        {"TmuxRGB", "-u COLORTERM", true, "velkorin: terminal: 24-bit colour (tmux says its terminal has the RGB feature)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = make_temp_dir();
+        std::string program = std::string("env ") + c.environment + " " + VELKORIN_PATH +
+                              " --display terminal --verbose --order-ms 20 --keys 500:esc 2>" + dir + "/err";
+        if (c.inner_tmux) {
+            std::ofstream(dir + "/inner.conf") << "set -g status off\nset -as terminal-features ',*:RGB'\n";
+            program = "env -u TMUX " + std::string(tmux::PROGRAM) + " -L orrow-inner-" + std::to_string(getpid()) +
+                      " -f " + dir + "/inner.conf new-session '" + program + "'";
+        }
+        std::ofstream(dir + "/run.sh") << program << "\n";
+        tmux::Pane pane({"sh", dir + "/run.sh"}, 100, 30);
+        ASSERT_TRUE(tmux::wait_for([&] { return pane.exit_code().has_value(); })) << pane.text();
+        EXPECT_EQ(*pane.exit_code(), 0) << pane.text();
+        const std::string err = read_whole_file(dir + "/err");
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        std::filesystem::remove_all(dir);
     }
 }
 
