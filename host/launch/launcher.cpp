@@ -22,7 +22,7 @@
 #include "host/window/sdl_audio.h"
 #include "host/window/window_frontend.h"
 #include "host/record/video_format.h"
-#include "intro/core/intro.h"
+#include "intro/core/lifecycle.h"
 #include "intro/show/show.h"
 #include "platform/machine.h"
 #include "system/standard_handles.h"
@@ -135,7 +135,7 @@ std::unique_ptr<FrameSink> open_sink(const LauncherOptions& o, const PlayerSetup
 }
 
 TerminalSettings terminal_settings(const LauncherOptions& o) {
-    const ColourForm colours = o.colours == "truecolor" ? ColourForm::TRUE_COLOUR : ColourForm::PALETTE_256;
+    const ColourForm colours = o.colours == "truecolor" ? ColourForm::true_colour : ColourForm::palette_256;
     return {colours, o.terminal_fps, o.colours == "auto", o.verbose};
 }
 

@@ -88,9 +88,9 @@ struct Reader {
         const std::string_view value = colon == std::string_view::npos ? std::string_view{} : token.substr(colon + 1);
         if (key == "/d") {
             const std::string v = lower(value);
-            if (v == "gus" || v == "dma-sb-stereo") config.device = OutputDevice::Stereo;
-            else if (v == "dma-sb-mono") config.device = OutputDevice::Mono;
-            else if (v == "silence") config.device = OutputDevice::Silence;
+            if (v == "gus" || v == "dma-sb-stereo") config.device = OutputDevice::stereo;
+            else if (v == "dma-sb-mono") config.device = OutputDevice::mono;
+            else if (v == "silence") config.device = OutputDevice::silence;
             else return bad_value(token, "the device is gus, dma-sb-stereo, dma-sb-mono or Silence");
         } else if (key == "/f") {
             const auto rate = number(value, 10, MAX_MIX_RATE);
@@ -172,9 +172,9 @@ ConfigMessages read_player_config(std::string_view text, const std::string& name
 
 const char* device_name(OutputDevice device) {
     switch (device) {
-        case OutputDevice::Stereo: return "stereo";
-        case OutputDevice::Mono: return "mono";
-        case OutputDevice::Silence: return "silence";
+        case OutputDevice::stereo: return "stereo";
+        case OutputDevice::mono: return "mono";
+        case OutputDevice::silence: return "silence";
     }
     return "?";
 }

@@ -85,7 +85,7 @@ int set_up_player(const PlayerRequest& o, PlayerSetup& setup) {
     std::string config_file;
     if (const int code = read_config(o, setup.config, config_file); code >= 0) return code;
     PlayerConfig& c = setup.config;
-    if (o.mute) c.device = OutputDevice::Silence;
+    if (o.mute) c.device = OutputDevice::silence;
     if (o.volume >= 0) c.volume = static_cast<std::uint32_t>(o.volume);
 
     std::string module_path = o.module;
@@ -111,7 +111,7 @@ int set_up_player(const PlayerRequest& o, PlayerSetup& setup) {
     }
     if (o.verbose) say_settings(c, config_file, module_path);
 
-    const ModuleSettings settings{c.mix_rate, c.device == OutputDevice::Mono, c.libxmp_volume()};
+    const ModuleSettings settings{c.mix_rate, c.device == OutputDevice::mono, c.libxmp_volume()};
     std::string error;
     std::unique_ptr<ModuleSong> module = ModuleSong::load(module_path, settings, error);
     if (!module) {
@@ -125,7 +125,7 @@ int set_up_player(const PlayerRequest& o, PlayerSetup& setup) {
                          static_cast<unsigned long long>(heard_ms % 1000));
         });
     }
-    setup.audible = c.device != OutputDevice::Silence;
+    setup.audible = c.device != OutputDevice::silence;
     if (setup.audible && o.open_device) {
         setup.device = o.open_device(c.mix_rate, module->channels(), error);
         if (setup.device) {

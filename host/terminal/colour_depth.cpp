@@ -53,7 +53,7 @@ std::size_t attributes_end(const std::string& replies) {
 bool colour_depth_announced(ColourDepth& depth) {
     const char* colorterm = std::getenv("COLORTERM");
     if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) {
-        depth = {ColourForm::TRUE_COLOUR, std::string("$COLORTERM is ") + colorterm};
+        depth = {ColourForm::true_colour, std::string("$COLORTERM is ") + colorterm};
         return true;
     }
     const char* in_tmux = std::getenv("TMUX");
@@ -61,13 +61,13 @@ bool colour_depth_announced(ColourDepth& depth) {
     const std::string features = tmux_features();
     if (features.empty()) return false;
     depth = has_feature(features, "RGB")
-                ? ColourDepth{ColourForm::TRUE_COLOUR, "tmux says its terminal has the RGB feature"}
-                : ColourDepth{ColourForm::PALETTE_256, "tmux says its terminal has no RGB feature (" + features + ")"};
+                ? ColourDepth{ColourForm::true_colour, "tmux says its terminal has the RGB feature"}
+                : ColourDepth{ColourForm::palette_256, "tmux says its terminal has no RGB feature (" + features + ")"};
     return true;
 }
 
 ColourDepth ask_colour_depth(const TerminalSession& session) {
-    const ColourDepth none{ColourForm::PALETTE_256, "the terminal does not say it has 24-bit colour"};
+    const ColourDepth none{ColourForm::palette_256, "the terminal does not say it has 24-bit colour"};
     std::size_t sent = 0;
     const std::size_t size = sizeof QUERY - 1;
     std::string replies;
@@ -87,8 +87,8 @@ ColourDepth ask_colour_depth(const TerminalSession& session) {
         if (attributes_end(replies) != std::string::npos) {
             const bool deep = replies.find("\x1bP1+r524742") != std::string::npos ||
                               replies.find("\x1bP1+r5463") != std::string::npos;
-            return deep ? ColourDepth{ColourForm::TRUE_COLOUR, "the terminal answers that it has RGB or Tc"} : none;
+            return deep ? ColourDepth{ColourForm::true_colour, "the terminal answers that it has RGB or Tc"} : none;
         }
     }
-    return {ColourForm::PALETTE_256, "the terminal did not answer its query"};
+    return {ColourForm::palette_256, "the terminal did not answer its query"};
 }

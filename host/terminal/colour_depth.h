@@ -11,7 +11,7 @@
 class TerminalSession;
 
 struct ColourDepth {
-    ColourForm form = ColourForm::PALETTE_256;
+    ColourForm form = ColourForm::palette_256;
     std::string why;  // what said so, for --verbose
 };
 

@@ -40,7 +40,7 @@ public:
         if (!announced) depth = ask_colour_depth(session_);
         encoder_ = CellEncoder(depth.form);
         if (settings_.verbose) {
-            say("terminal: %s (%s)\n", depth.form == ColourForm::TRUE_COLOUR ? "24-bit colour" : "256 colours",
+            say("terminal: %s (%s)\n", depth.form == ColourForm::true_colour ? "24-bit colour" : "256 colours",
                 depth.why.c_str());
         }
         lay_out();

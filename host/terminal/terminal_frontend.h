@@ -12,7 +12,7 @@
 #include "host/screen/frontend.h"
 
 struct TerminalSettings {
-    ColourForm colours = ColourForm::TRUE_COLOUR;
+    ColourForm colours = ColourForm::true_colour;
     std::uint32_t fps = 30;
     bool ask_colours = false;  // the terminal's own answer instead of colours
     bool verbose = false;      // say which colours and why

@@ -66,7 +66,7 @@ std::unique_ptr<Frame> load_frame(const std::string& path) {
 
 // Whether the pane shows exactly what the encoder makes of the frame.
 bool shows(const tmux::Grid& pane, pc::Machine& frame) {
-    CellEncoder encoder(ColourForm::TRUE_COLOUR);
+    CellEncoder encoder(ColourForm::true_colour);
     encoder.set_size(pane.columns, pane.rows);
     std::string ignored;
     encoder.encode(frame, 0, ignored);
@@ -75,8 +75,8 @@ bool shows(const tmux::Grid& pane, pc::Machine& frame) {
             const TerminalCell& want = encoder.cell(column, row);
             const tmux::Cell& got = pane.at(column, row);
             if (got.glyph != pc::cp437_to_utf8(want.glyph)) return false;
-            if (got.background != tmux::Colour{tmux::Colour::RGB, want.background}) return false;
-            if (want.glyph != ' ' && got.foreground != tmux::Colour{tmux::Colour::RGB, want.foreground}) return false;
+            if (got.background != tmux::Colour{tmux::Colour::rgb, want.background}) return false;
+            if (want.glyph != ' ' && got.foreground != tmux::Colour{tmux::Colour::rgb, want.foreground}) return false;
         }
     }
     return true;
@@ -253,8 +253,8 @@ TEST_F(TerminalTest, GivesTheTerminalBackWhenASignalEndsTheProgram) {
             const tmux::Grid grid = pane.capture();
             int indexed = 0;
             for (const tmux::Cell& cell : grid.cells) {
-                indexed += cell.glyph == UPPER_HALF && cell.foreground.kind == tmux::Colour::INDEXED &&
-                           cell.background.kind == tmux::Colour::INDEXED;
+                indexed += cell.glyph == UPPER_HALF && cell.foreground.kind == tmux::Colour::indexed &&
+                           cell.background.kind == tmux::Colour::indexed;
             }
             return indexed == 100 * 38;  // the whole picture, 100 × 38 cells
         })) << pane.text();
