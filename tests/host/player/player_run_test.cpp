@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/support/mod_builder.h"
-#include "tests/support/png_file.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/run_program.h"
 
 namespace {

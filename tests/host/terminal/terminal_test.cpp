@@ -17,7 +17,7 @@
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "tests/support/mod_builder.h"
-#include "tests/support/png_file.h"
+#include "tests/support/png_reader.h"
 #include "tests/host/terminal/tmux_pane.h"
 
 namespace {
