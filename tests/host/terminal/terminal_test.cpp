@@ -272,8 +272,9 @@ TEST_F(TerminalTest, GivesTheTerminalBackWhenASignalEndsTheProgram) {
 
 // --colours auto takes the terminal's own word, and --verbose says whose:
 // $COLORTERM; tmux's, from the RGB feature of the terminal its client runs
-// in (here a tmux inside the test's pane, told RGB); else the terminal asked
-// (a detached tmux has no client to tell of, and answers no XTGETTCAP).
+// in (here a tmux whose client runs in the test's pane: tmux, which tmux
+// knows has RGB); else the terminal asked (a detached tmux has no client to
+// tell of, and answers no XTGETTCAP).
 TEST_F(TerminalTest, TakesTheTerminalsWordOnItsColours) {
     struct Case {
         const char* name;
@@ -292,7 +293,7 @@ TEST_F(TerminalTest, TakesTheTerminalsWordOnItsColours) {
         std::string program = std::string("env ") + c.environment + " " + VELKORIN_PATH +
                               " --display terminal --verbose --order-ms 20 --keys 500:esc 2>" + dir + "/err";
         if (c.inner_tmux) {
-            std::ofstream(dir + "/inner.conf") << "set -g status off\nset -as terminal-features ',*:RGB'\n";
+            std::ofstream(dir + "/inner.conf") << "set -g status off\n";
             program = "env -u TMUX " + std::string(tmux::PROGRAM) + " -L orrow-inner-" + std::to_string(getpid()) +
                       " -f " + dir + "/inner.conf new-session '" + program + "'";
         }
