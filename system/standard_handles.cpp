@@ -11,6 +11,7 @@ namespace sys {
 namespace {
 
 int output_error = 0;
+bool line_open = false;  // the last text written did not end its line
 
 int last_errno() { return errno != 0 ? errno : EIO; }
 
@@ -43,6 +44,11 @@ int write_checked(std::FILE* out, std::string_view text) {
 
 void write_standard_output(std::string_view text) {
     if (output_error == 0) output_error = write_checked(stdout, text);
+    if (!text.empty()) line_open = text.back() != '\n';
+}
+
+void end_terminal_line() {
+    if (line_open && output_error == 0 && isatty(STDOUT_FILENO)) write_standard_output("\n");
 }
 
 int standard_output_error() {

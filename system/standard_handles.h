@@ -22,6 +22,10 @@ int write_checked(std::FILE* out, std::string_view text);
 // Writes text to standard output and flushes it. The first failure is kept
 // for standard_output_error; nothing more is written after it.
 void write_standard_output(std::string_view text);
+// Ends the line the program's last text left open (the intro's "not
+// found" has no line end), so that the shell's prompt starts a line of its
+// own; only on a terminal, where the line end is not part of the output.
+void end_terminal_line();
 // The errno of the first write to standard output that failed, or of the
 // final flush of what stdio still holds; 0 when everything left.
 int standard_output_error();

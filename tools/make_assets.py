@@ -11,7 +11,7 @@ import sys
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 sys.path.insert(0, ROOT)
 
-from tools.art import bump, cpp, end_screen, lettering, lightmap, models, monogram, palettes  # noqa: E402
+from tools.art import bump, cpp, end_screen, lettering, light_map, models, monogram, palettes  # noqa: E402
 
 ASSETS = os.path.join("intro", "assets")
 INCLUDES = ["intro/assets/assets.h"]
@@ -61,14 +61,14 @@ def model_layout_h():
 
 
 def light_map_cpp():
-    rows = lightmap.light_map_quarter()
+    rows = light_map.light_map_quarter()
     lines = ["const std::uint8_t light_map_quarter[LIGHT_MAP_QUARTER_ROWS][LIGHT_MAP_QUARTER_COLUMNS] = {"]
     for r, row in enumerate(rows):
         lines.append("    {  // row %d" % r)
         lines.extend(cpp.number_lines(row, 16, indent="        "))
         lines.append("    },")
     lines.append("};")
-    return cpp.source_file("tools/art/lightmap.py", INCLUDES, "\n".join(lines) + "\n")
+    return cpp.source_file("tools/art/light_map.py", INCLUDES, "\n".join(lines) + "\n")
 
 
 def bump_texture_cpp():
@@ -140,12 +140,12 @@ def generated():
     return {
         "model_layout.h": model_layout_h(),
         "model_data.cpp": model_data_cpp(),
-        "light_map.cpp": light_map_cpp(),
-        "bump_texture.cpp": bump_texture_cpp(),
+        "light_map_quarter.cpp": light_map_cpp(),
+        "bump_texture_data.cpp": bump_texture_cpp(),
         "palettes.cpp": palettes_cpp(),
         "overlays.cpp": overlays_cpp(),
         "end_screen.cpp": end_screen_cpp(),
-        "finale.cpp": finale_cpp(),
+        "finale_monogram.cpp": finale_cpp(),
     }
 
 

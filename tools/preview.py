@@ -11,7 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-from tools.art import models, palettes, lettering, lightmap, bump   # noqa: E402
+from tools.art import models, palettes, lettering, light_map, bump   # noqa: E402
 from tools.art.mesh import face_normal                               # noqa: E402
 from tools.art.png import write_png                                  # noqa: E402
 
@@ -73,7 +73,7 @@ def render(mesh, angles, w=160, h=100, distance=VIEW_DISTANCE, cull=True, verts=
 
 
 def full_light_map():
-    quarter = lightmap.light_map_quarter()
+    quarter = light_map.light_map_quarter()
     full = [[0] * 256 for _ in range(256)]
     for r in range(128):
         for c in range(129):

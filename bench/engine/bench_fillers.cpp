@@ -6,11 +6,11 @@
 #include <random>
 
 #include "bench/engine/flat_span_forms.h"
-#include "bench/engine/lightmap_span_forms.h"
+#include "bench/engine/light_map_span_forms.h"
 #include "bench/engine/triangle_sets.h"
-#include "intro/raster/bump.h"
+#include "intro/raster/fill_bump.h"
 #include "intro/raster/fill_flat.h"
-#include "intro/raster/light_map.h"
+#include "intro/raster/fill_light_map.h"
 
 namespace {
 
@@ -34,26 +34,26 @@ void BM_flat_paint(benchmark::State& s) { run(s, reference::Rule::flat, 0, fill_
 void BM_flat_tint(benchmark::State& s) { run(s, reference::Rule::flat, 1, fill_flat_triangle); }
 void BM_flat_paint_memset(benchmark::State& s) { run(s, reference::Rule::flat, 0, bench::fill_flat_triangle_other); }
 void BM_flat_tint_words(benchmark::State& s) { run(s, reference::Rule::flat, 1, bench::fill_flat_triangle_other); }
-void BM_lightmap(benchmark::State& s) { run(s, reference::Rule::lightmap, 0, fill_lightmap_triangle); }
+void BM_light_map(benchmark::State& s) { run(s, reference::Rule::light_map, 0, fill_light_map_triangle); }
 void BM_bump(benchmark::State& s) { run(s, reference::Rule::bump, 0, fill_bump_triangle); }
 void BM_reference_flat_paint(benchmark::State& s) {
     run(s, reference::Rule::flat, 0, bench::reference_filler(reference::Rule::flat));
 }
-void BM_reference_lightmap(benchmark::State& s) {
-    run(s, reference::Rule::lightmap, 0, bench::reference_filler(reference::Rule::lightmap));
+void BM_reference_light_map(benchmark::State& s) {
+    run(s, reference::Rule::light_map, 0, bench::reference_filler(reference::Rule::light_map));
 }
 void BM_reference_bump(benchmark::State& s) { run(s, reference::Rule::bump, 0, bench::reference_filler(reference::Rule::bump)); }
-void BM_lightmap_span_compiler_unrolled(benchmark::State& s) {
-    run(s, reference::Rule::lightmap, 0, bench::fill_lightmap_triangle_as<bench::SpanForm::compiler_unrolled>);
+void BM_light_map_span_compiler_unrolled(benchmark::State& s) {
+    run(s, reference::Rule::light_map, 0, bench::fill_light_map_triangle_as<bench::SpanForm::compiler_unrolled>);
 }
-void BM_lightmap_span_hand_unrolled(benchmark::State& s) {
-    run(s, reference::Rule::lightmap, 0, bench::fill_lightmap_triangle_as<bench::SpanForm::hand_unrolled>);
+void BM_light_map_span_hand_unrolled(benchmark::State& s) {
+    run(s, reference::Rule::light_map, 0, bench::fill_light_map_triangle_as<bench::SpanForm::hand_unrolled>);
 }
-void BM_lightmap_span_words(benchmark::State& s) {
-    run(s, reference::Rule::lightmap, 0, bench::fill_lightmap_triangle_as<bench::SpanForm::words>);
+void BM_light_map_span_words(benchmark::State& s) {
+    run(s, reference::Rule::light_map, 0, bench::fill_light_map_triangle_as<bench::SpanForm::words>);
 }
-void BM_lightmap_span_overlapping_stores(benchmark::State& s) {
-    run(s, reference::Rule::lightmap, 0, bench::fill_lightmap_triangle_as<bench::SpanForm::overlapping_stores>);
+void BM_light_map_span_overlapping_stores(benchmark::State& s) {
+    run(s, reference::Rule::light_map, 0, bench::fill_light_map_triangle_as<bench::SpanForm::overlapping_stores>);
 }
 
 // Sides up to 24 pixels (typical faces) and up to 80 (close-ups).
@@ -62,13 +62,13 @@ BENCHMARK(BM_reference_flat_paint)->Arg(24)->Arg(80);
 BENCHMARK(BM_flat_tint)->Arg(24)->Arg(80);
 BENCHMARK(BM_flat_paint_memset)->Arg(24)->Arg(80);
 BENCHMARK(BM_flat_tint_words)->Arg(24)->Arg(80);
-BENCHMARK(BM_lightmap)->Arg(24)->Arg(80);
-BENCHMARK(BM_reference_lightmap)->Arg(24)->Arg(80);
+BENCHMARK(BM_light_map)->Arg(24)->Arg(80);
+BENCHMARK(BM_reference_light_map)->Arg(24)->Arg(80);
 BENCHMARK(BM_bump)->Arg(24)->Arg(80);
 BENCHMARK(BM_reference_bump)->Arg(24)->Arg(80);
-BENCHMARK(BM_lightmap_span_compiler_unrolled)->Arg(24)->Arg(80);
-BENCHMARK(BM_lightmap_span_hand_unrolled)->Arg(24)->Arg(80);
-BENCHMARK(BM_lightmap_span_words)->Arg(24)->Arg(80);
-BENCHMARK(BM_lightmap_span_overlapping_stores)->Arg(24)->Arg(80);
+BENCHMARK(BM_light_map_span_compiler_unrolled)->Arg(24)->Arg(80);
+BENCHMARK(BM_light_map_span_hand_unrolled)->Arg(24)->Arg(80);
+BENCHMARK(BM_light_map_span_words)->Arg(24)->Arg(80);
+BENCHMARK(BM_light_map_span_overlapping_stores)->Arg(24)->Arg(80);
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "intro/engine/visible_faces.h"
 #include "intro/raster/light_map.h"
 #include "tests/engine/fixture_models.h"
-#include "tests/support/intro_state.h"
+#include "intro/core/intro_state.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "intro/scenes/cluster.h"
 #include "intro/scenes/credits.h"
 #include "intro/scenes/formation.h"
-#include "intro/scenes/ripple.h"
+#include "intro/scenes/centre_piece.h"
 #include "intro/scenes/title.h"
-#include "tests/support/intro_state.h"
+#include "intro/core/intro_state.h"
 
 namespace bench {
 
@@ -95,7 +95,7 @@ inline ShowList pose_ripple(std::uint32_t d) {
 constexpr std::uint32_t FORMATION_TIMES[] = {2'000, 12'000, 24'000, 40'000};
 
 struct ShowTriangles {
-    TriangleSet paint, tint, lightmap, bump;
+    TriangleSet paint, tint, light_map, bump;
 };
 
 // Renders each posed frame and keeps the blocks its visible faces hand to
@@ -110,13 +110,13 @@ inline const ShowTriangles& show_triangles() {
             for (std::uint16_t i = 0; i < visible_list.count; ++i) {
                 TriangleBlock t{};
                 const FaceFiller filler = load_triangle_block(work_area.faces[visible_list.entries[i].face], t);
-                TriangleSet* set = filler == FaceFiller::lightmap ? &s.lightmap
+                TriangleSet* set = filler == FaceFiller::light_map ? &s.light_map
                                    : filler == FaceFiller::bump   ? &s.bump
                                    : filler != FaceFiller::flat   ? nullptr
                                    : t.tint_flag == 1             ? &s.tint
                                                                   : &s.paint;
                 if (set == nullptr) continue;
-                const reference::Rule rule = filler == FaceFiller::lightmap ? reference::Rule::lightmap
+                const reference::Rule rule = filler == FaceFiller::light_map ? reference::Rule::light_map
                                              : filler == FaceFiller::bump   ? reference::Rule::bump
                                                                             : reference::Rule::flat;
                 set->pixels += reference::fill(t, rule, scratch);

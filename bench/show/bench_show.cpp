@@ -31,7 +31,7 @@ using steady = std::chrono::steady_clock;
 // Pixels a second of the plain reference light-map walk over 2,048 fixed
 // triangles of sides up to 24 pixels (the size of the show's faces), best of
 // five rounds.
-double reference_lightmap_px_per_s() {
+double reference_light_map_px_per_s() {
     build_light_map();
     std::mt19937 random(9);
     const auto in = [&](int low, int high) { return low + static_cast<int>(random() % static_cast<unsigned>(high - low + 1)); };
@@ -54,7 +54,7 @@ double reference_lightmap_px_per_s() {
         for (int pass = 0; pass < 20; ++pass) {
             for (const TriangleBlock& t : triangles) {
                 TriangleBlock copy = t;
-                pixels += reference::fill(copy, reference::Rule::lightmap, out);
+                pixels += reference::fill(copy, reference::Rule::light_map, out);
             }
         }
         best = std::max(best, static_cast<double>(pixels) / std::chrono::duration<double>(steady::now() - t0).count());
@@ -124,11 +124,11 @@ int main(int argc, char** argv) {
         if (std::string(argv[i]).rfind("--", 0) != 0) module = argv[i];
     }
     std::printf("same run, the plain reference light-map walk: %.0f M px/s (before the show)\n",
-                reference_lightmap_px_per_s() / 1e6);
+                reference_light_map_px_per_s() / 1e6);
     TimingSong timing(SHOW_ORDER_MS);
     run_show("timing-only song", timing);
     std::printf("same run, the plain reference light-map walk: %.0f M px/s (after the show)\n",
-                reference_lightmap_px_per_s() / 1e6);
+                reference_light_map_px_per_s() / 1e6);
 
     std::string error;
     auto song = ModuleSong::load(module, ModuleSettings{}, error);

@@ -27,9 +27,9 @@ struct Form {
     int columns, rows;
 };
 constexpr Form FORMS[] = {
-    {"24-bit, 160 x 50", ColourForm::TRUE_COLOUR, 160, 50},
-    {"256 colours, 160 x 50", ColourForm::PALETTE_256, 160, 50},
-    {"24-bit, 80 x 24", ColourForm::TRUE_COLOUR, 80, 24},
+    {"24-bit, 160 x 50", ColourForm::true_colour, 160, 50},
+    {"256 colours, 160 x 50", ColourForm::palette_256, 160, 50},
+    {"24-bit, 80 x 24", ColourForm::true_colour, 80, 24},
 };
 constexpr std::size_t FORM_COUNT = sizeof FORMS / sizeof FORMS[0];
 // Every seventh frame of the 70 a second: about the 10 a second a slow link gets.

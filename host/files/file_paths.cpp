@@ -1,5 +1,6 @@
 #include "host/files/file_paths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,4 +69,39 @@ std::string find_on_path(const std::string& program) {
         start = end + 1;
     }
     return {};
+}
+
+bool read_small_file(const std::string& path, std::size_t limit, std::string& text, std::string& error) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        close(fd);
+        error = std::strerror(EISDIR);
+        return false;
+    }
+    // One byte past the limit tells a file of exactly limit bytes from a longer one.
+    text.assign(limit + 1, '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = read(fd, text.data() + got, text.size() - got);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = std::strerror(errno);
+            close(fd);
+            return false;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    if (got > limit) {
+        error = "longer than " + std::to_string(limit / 1024) + " KB";
+        return false;
+    }
+    text.resize(got);
+    return true;
 }

@@ -1,6 +1,7 @@
 // Small questions about files and paths, asked by the player's search, the
 // screenshots, the recorder and its pieces, and the launcher alike.
 #pragma once
+#include <cstddef>
 #include <string>
 
 bool is_file(const std::string& path);
@@ -12,5 +13,9 @@ std::string base_name(const std::string& path);
 // A folder for output files: made when missing and its parent exists;
 // false with the reason otherwise.
 bool make_output_folder(const std::string& dir, std::string& error);
+// The whole of a small file, at most limit bytes: false with the reason
+// (the system's, or that it is a folder or longer than limit) otherwise.
+// A device is read as a file is, and stops at limit too.
+bool read_small_file(const std::string& path, std::size_t limit, std::string& text, std::string& error);
 // The full path of a program found on PATH, or an empty string.
 std::string find_on_path(const std::string& program);

@@ -10,10 +10,9 @@
 namespace {
 
 TerminalSettings terminal_settings(const LauncherOptions& o) {
-    const ColourForm colours = o.colours == Colours::true_colour   ? ColourForm::TRUE_COLOUR
-                               : o.colours == Colours::palette_256 ? ColourForm::PALETTE_256
-                                                                   : announced_colour_form();
-    return {colours, o.terminal_fps};
+    // Left to choose, the terminal's own word decides; 256 colours where it says nothing.
+    const ColourForm colours = o.colours == Colours::true_colour ? ColourForm::true_colour : ColourForm::palette_256;
+    return {colours, o.terminal_fps, o.colours == Colours::automatic, o.verbose};
 }
 
 ChosenFrontend refused(const std::string& note) {
@@ -29,7 +28,7 @@ ChosenFrontend choose_frontend(pc::Machine& m, const LauncherOptions& o, std::fu
     std::string note = "no display is named ($DISPLAY and $WAYLAND_DISPLAY are empty)";
     if (want_window) {
         const WindowSettings settings{o.fullscreen, o.scale, o.aspect == Aspect::square, o.screenshot_dir,
-                                      std::move(on_close)};
+                                      std::move(on_close), !o.keys.empty()};
         std::string error;
         if (auto window = make_window_frontend(m, settings, error)) return {std::move(window), true, 0};
         note = std::string("cannot open a window: ") + error;

@@ -16,7 +16,7 @@
 #include "host/record/recorder.h"
 #include "host/record/recording_sink.h"
 #include "host/window/sdl_audio.h"
-#include "intro/core/intro.h"
+#include "intro/core/lifecycle.h"
 #include "intro/show/show.h"
 #include "platform/machine.h"
 #include "system/standard_handles.h"

@@ -123,7 +123,7 @@ const Option OPTIONS[] = {
     {"aspect", "SHAPE", "pixel shape: 4:3 (the monitor's picture, default)\nor square",
      [](LauncherOptions& o, std::string_view v) { return one_of(v, ASPECTS, o.aspect); }},
     {"colours", "FORM",
-     "terminal colours: truecolor (24-bit), 256, or auto\n(24-bit when $COLORTERM says truecolor or 24bit)",
+     "terminal colours: truecolor (24-bit), 256, or auto\n(the terminal's word: $COLORTERM, tmux's RGB feature,\nelse the terminal asked)",
      [](LauncherOptions& o, std::string_view v) { return one_of(v, COLOURS, o.colours); }},
     {"terminal-fps", "N", "most frames a second sent to the terminal (1 to\n240; default 30)",
      [](LauncherOptions& o, std::string_view v) { return number(v, 1, 240, o.terminal_fps); }},

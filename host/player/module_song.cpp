@@ -48,7 +48,6 @@ ModuleSong::ModuleSong(void* context, const ModuleSettings& settings, std::strin
     xmp_module_info info{};
     xmp_get_module_info(as_ctx(ctx_), &info);
     orders_ = static_cast<unsigned>(info.mod->len);
-    title_ = info.mod->name;
 }
 
 ModuleSong::~ModuleSong() {

@@ -56,7 +56,6 @@ public:
 
     std::uint32_t rate() const { return settings_.rate; }
     std::uint32_t channels() const { return settings_.mono ? 1 : 2; }
-    const std::string& title() const { return title_; }
     const std::string& path() const { return path_; }
     // Fills the device's buffer; called on the audio thread only.
     void fill(std::int16_t* out, std::size_t frames);
@@ -81,7 +80,6 @@ private:
     void* ctx_;  // xmp_context
     ModuleSettings settings_;
     std::string path_;
-    std::string title_;
     unsigned orders_ = 0;
     bool started_ = false;
     std::uint64_t start_ns_ = 0;

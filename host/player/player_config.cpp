@@ -11,11 +11,25 @@ std::string lower(std::string_view s) {
     return out;
 }
 
+// At most a line's worth of the file in a message, cut with "…", and each
+// byte that is not printable ASCII written as \xNN: the file may hold
+// anything, a NUL or megabytes without a line end.
+constexpr std::size_t QUOTED_BYTES = 60;
+
 // Built by appending: GCC 12 warns wrongly on a literal + a temporary string.
 std::string quoted(std::string_view s) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
     std::string out;
     out += '"';
-    out += s;
+    for (std::size_t i = 0; i < s.size() && i < QUOTED_BYTES; ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            ((out += "\\x") += HEX[c >> 4]) += HEX[c & 15];
+        }
+    }
+    if (s.size() > QUOTED_BYTES) out += "\u2026";
     out += '"';
     return out;
 }
@@ -74,9 +88,9 @@ struct Reader {
         const std::string_view value = colon == std::string_view::npos ? std::string_view{} : token.substr(colon + 1);
         if (key == "/d") {
             const std::string v = lower(value);
-            if (v == "gus" || v == "dma-sb-stereo") config.device = OutputDevice::Stereo;
-            else if (v == "dma-sb-mono") config.device = OutputDevice::Mono;
-            else if (v == "silence") config.device = OutputDevice::Silence;
+            if (v == "gus" || v == "dma-sb-stereo") config.device = OutputDevice::stereo;
+            else if (v == "dma-sb-mono") config.device = OutputDevice::mono;
+            else if (v == "silence") config.device = OutputDevice::silence;
             else return bad_value(token, "the device is gus, dma-sb-stereo, dma-sb-mono or Silence");
         } else if (key == "/f") {
             const auto rate = number(value, 10, MAX_MIX_RATE);
@@ -158,9 +172,9 @@ ConfigMessages read_player_config(std::string_view text, const std::string& name
 
 const char* device_name(OutputDevice device) {
     switch (device) {
-        case OutputDevice::Stereo: return "stereo";
-        case OutputDevice::Mono: return "mono";
-        case OutputDevice::Silence: return "silence";
+        case OutputDevice::stereo: return "stereo";
+        case OutputDevice::mono: return "mono";
+        case OutputDevice::silence: return "silence";
     }
     return "?";
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-enum class OutputDevice { Stereo, Mono, Silence };
+enum class OutputDevice { stereo, mono, silence };
 
 constexpr std::uint32_t DEFAULT_MIX_RATE = 48'000;
 constexpr std::uint32_t MIN_MIX_RATE = 4'000;     // what libxmp accepts
@@ -19,7 +19,7 @@ constexpr const char* DEFAULT_MODULE = "morvtune.mod";
 constexpr const char* INTRO_PROGRAM = "velkorin.dat";
 
 struct PlayerConfig {
-    OutputDevice device = OutputDevice::Stereo;
+    OutputDevice device = OutputDevice::stereo;
     std::uint32_t mix_rate = DEFAULT_MIX_RATE;
     std::uint32_t volume = MAX_VOLUME;
     std::optional<std::uint32_t> port, irq, dma;

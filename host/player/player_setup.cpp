@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "host/files/file_paths.h"
 #include "host/files/say.h"
@@ -24,12 +24,18 @@ std::string executable_folder() {
     return folder_of(std::string(buffer, static_cast<std::size_t>(n)));
 }
 
+// ORROW.CFG is a few hundred bytes; more is not a configuration.
+constexpr std::size_t MAX_CONFIG_BYTES = 64 * 1024;
+
 // The configuration file: the one named, else ORROW.CFG (any case, as DOS
 // names are) in the current folder, else none. Empty when there is none.
+// One there that is no file (a folder, a device) is passed over, as none.
 std::string config_path(const PlayerRequest& o) {
     if (!o.config.empty()) return o.config;
     for (const char* name : {"ORROW.CFG", "orrow.cfg", "Orrow.cfg"}) {
         if (is_file(name)) return name;
+        struct stat st {};
+        if (o.verbose && lstat(name, &st) == 0) say("player: %s here is not a file: not read\n", name);
     }
     return {};
 }
@@ -37,14 +43,12 @@ std::string config_path(const PlayerRequest& o) {
 int read_config(const PlayerRequest& o, PlayerConfig& config, std::string& path) {
     path = config_path(o);
     if (path.empty()) return -1;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        say("cannot read the player configuration %s\n", path.c_str());
+    std::string text, error;
+    if (!read_small_file(path, MAX_CONFIG_BYTES, text, error)) {
+        say("cannot read the player configuration %s: %s\n", path.c_str(), error.c_str());
         return EXIT_FAILED;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    const ConfigMessages messages = read_player_config(text.str(), path, config);
+    const ConfigMessages messages = read_player_config(text, path, config);
     for (const std::string& warning : messages.warnings) say("warning: %s\n", warning.c_str());
     if (!messages.error.empty()) {
         say("%s\n", messages.error.c_str());
@@ -68,7 +72,9 @@ void say_settings(const PlayerConfig& c, const std::string& config, const std::s
 std::vector<std::string> data_folders() {
     const std::string exe = executable_folder();
     if (exe.empty()) return {};
-    return {exe + "/../data", exe + "/../share/orrowind"};
+    const std::string prefix = folder_of(exe);
+    const std::string base = prefix == "/" ? "" : prefix;
+    return {base + "/data", base + "/share/orrowind"};
 }
 
 int set_up_player(const PlayerRequest& o, PlayerSetup& setup) {
@@ -79,7 +85,7 @@ int set_up_player(const PlayerRequest& o, PlayerSetup& setup) {
     std::string config_file;
     if (const int code = read_config(o, setup.config, config_file); code >= 0) return code;
     PlayerConfig& c = setup.config;
-    if (o.mute) c.device = OutputDevice::Silence;
+    if (o.mute) c.device = OutputDevice::silence;
     if (o.volume >= 0) c.volume = static_cast<std::uint32_t>(o.volume);
 
     std::string module_path = o.module;
@@ -105,7 +111,7 @@ int set_up_player(const PlayerRequest& o, PlayerSetup& setup) {
     }
     if (o.verbose) say_settings(c, config_file, module_path);
 
-    const ModuleSettings settings{c.mix_rate, c.device == OutputDevice::Mono, c.libxmp_volume()};
+    const ModuleSettings settings{c.mix_rate, c.device == OutputDevice::mono, c.libxmp_volume()};
     std::string error;
     std::unique_ptr<ModuleSong> module = ModuleSong::load(module_path, settings, error);
     if (!module) {
@@ -119,7 +125,7 @@ int set_up_player(const PlayerRequest& o, PlayerSetup& setup) {
                          static_cast<unsigned long long>(heard_ms % 1000));
         });
     }
-    setup.audible = c.device != OutputDevice::Silence;
+    setup.audible = c.device != OutputDevice::silence;
     if (setup.audible && o.open_device) {
         setup.device = o.open_device(c.mix_rate, module->channels(), error);
         if (setup.device) {

@@ -42,8 +42,7 @@ void ResidentPlayer::control(std::uint16_t code) {
     switch (code) {
         case PLAYER_OP_START:
             if (!started_) {
-                start_ns_ = machine_.now_ns();
-                song_.start(start_ns_);
+                song_.start(machine_.now_ns());
                 started_ = true;
                 ticks_seen_ = 0;
             }

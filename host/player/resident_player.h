@@ -23,8 +23,6 @@ public:
     void make_resident();
     pc::FarPtr block() const { return {PLAYER_BLOCK_OFFSET, PLAYER_SEGMENT}; }
     std::uint32_t polls() const { return polls_; }
-    bool started() const { return started_; }
-    std::uint64_t start_ns() const { return start_ns_; }
     // Called at the poll on which the order byte changes.
     void set_order_hook(std::function<void(std::uint8_t order)> hook) { order_hook_ = std::move(hook); }
 
@@ -40,7 +38,6 @@ private:
     std::uint32_t polls_ = 0;
     std::uint64_t safe_points_at_poll_ = 0;
     bool started_ = false;
-    std::uint64_t start_ns_ = 0;
     std::uint8_t last_order_ = 0;
     std::function<void(std::uint8_t)> order_hook_;
 };

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     const int early = parse_options(argc, argv, options);
     if (early >= 0) return early;
     const int code = run_launcher(options);
+    sys::end_terminal_line();
     // The intro's texts are its output: lost, they fail the run.
     if (const int error = sys::standard_output_error(); error != 0) {
         say("cannot write to standard output: %s\n", std::strerror(error));

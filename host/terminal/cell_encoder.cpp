@@ -25,7 +25,7 @@ void append_number(std::uint32_t n, std::string& out) {
 // ";38;2;r;g;b" or ";38;5;n" after the parameters already written.
 void append_colour(std::uint32_t colour, bool background, ColourForm form, std::string& out) {
     out += background ? ";48" : ";38";
-    if (form == ColourForm::PALETTE_256) {
+    if (form == ColourForm::palette_256) {
         out += ";5;";
         append_number(colour, out);
         return;
@@ -123,7 +123,7 @@ std::size_t CellEncoder::most_bytes() const {
 }
 
 std::uint32_t CellEncoder::colour(std::uint32_t rgb) const {
-    return form_ == ColourForm::PALETTE_256 ? xterm_colour(rgb) : rgb;
+    return form_ == ColourForm::palette_256 ? xterm_colour(rgb) : rgb;
 }
 
 void CellEncoder::encode(const pc::Machine& machine, std::uint64_t refresh, std::string& out) {

@@ -15,8 +15,8 @@
 #include "platform/machine.h"
 
 enum class ColourForm : std::uint8_t {
-    TRUE_COLOUR,  // SGR 38;2;r;g;b
-    PALETTE_256,  // SGR 38;5;n
+    true_colour,  // SGR 38;2;r;g;b
+    palette_256,  // SGR 38;5;n
 };
 
 // The code page 437 upper-half block, the graphics cell's character.
@@ -45,7 +45,7 @@ std::uint8_t xterm_colour(std::uint32_t rgb);
 
 class CellEncoder {
 public:
-    explicit CellEncoder(ColourForm form = ColourForm::TRUE_COLOUR) : form_(form) {}
+    explicit CellEncoder(ColourForm form = ColourForm::true_colour) : form_(form) {}
 
     // Lays the picture out for a terminal of this size and forgets what the
     // terminal shows, so the next frame is drawn whole.

@@ -14,8 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/files/say.h"
 #include "host/screen/key_map.h"
-#include "host/screen/key_map.h"
+#include "host/terminal/colour_depth.h"
 #include "host/screen/scanout.h"
 #include "host/terminal/terminal_keys.h"
 #include "host/terminal/terminal_session.h"
@@ -29,10 +30,19 @@ constexpr std::uint64_t HEARTBEAT_GONE_NS = 100 * pc::NS_PER_MS;
 class TerminalFrontend final : public Frontend {
 public:
     TerminalFrontend(pc::Machine& machine, const TerminalSettings& settings)
-        : machine_(machine), encoder_(settings.colours), interval_ns_(pc::NS_PER_SECOND / settings.fps) {}
+        : machine_(machine), encoder_(settings.colours), interval_ns_(pc::NS_PER_SECOND / settings.fps),
+          settings_(settings) {}
 
     bool open(std::string& error) {
+        ColourDepth depth{settings_.colours, "--colours"};
+        const bool announced = !settings_.ask_colours || colour_depth_announced(depth);
         if (!session_.open(error)) return false;
+        if (!announced) depth = ask_colour_depth(session_);
+        encoder_ = CellEncoder(depth.form);
+        if (settings_.verbose) {
+            say("terminal: %s (%s)\n", depth.form == ColourForm::true_colour ? "24-bit colour" : "256 colours",
+                depth.why.c_str());
+        }
         lay_out();
         return true;
     }
@@ -179,6 +189,7 @@ private:
     CellEncoder encoder_;
     TerminalKeyDecoder decoder_;
     std::uint64_t interval_ns_;
+    TerminalSettings settings_;
     std::string frame_;       // the escape sequences of the last frame
     std::size_t sent_ = 0;    // how much of it the terminal has taken
     std::uint64_t next_frame_ns_ = 0;
@@ -195,12 +206,6 @@ private:
 }  // namespace
 
 bool terminal_attached() { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
-
-ColourForm announced_colour_form() {
-    const char* colorterm = std::getenv("COLORTERM");
-    const bool deep = colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
-    return deep ? ColourForm::TRUE_COLOUR : ColourForm::PALETTE_256;
-}
 
 std::unique_ptr<Frontend> make_terminal_frontend(pc::Machine& machine, const TerminalSettings& settings,
                                                  std::string& error) {

@@ -12,15 +12,14 @@
 #include "host/screen/frontend.h"
 
 struct TerminalSettings {
-    ColourForm colours = ColourForm::TRUE_COLOUR;
+    ColourForm colours = ColourForm::true_colour;
     std::uint32_t fps = 30;
+    bool ask_colours = false;  // the terminal's own answer instead of colours
+    bool verbose = false;      // say which colours and why
 };
 
 // Whether standard input and output are both a terminal.
 bool terminal_attached();
-// The colours a terminal announces: 24-bit when $COLORTERM says truecolor
-// or 24bit, else xterm's 256.
-ColourForm announced_colour_form();
 
 // Null, with the reason in error, when there is no terminal to draw in.
 std::unique_ptr<Frontend> make_terminal_frontend(pc::Machine& machine, const TerminalSettings& settings,

@@ -72,40 +72,40 @@ void add_key(SDL_Scancode key, bool shift, bool ctrl, TerminalKeys& out) {
 
 void TerminalKeyDecoder::feed(std::uint8_t byte, std::uint64_t now_ns, TerminalKeys& out) {
     switch (state_) {
-    case State::GROUND:
+    case State::ground:
         if (byte == ESC) {
-            state_ = State::ESCAPE;
+            state_ = State::escape;
             escape_ns_ = now_ns;
         } else {
             character(byte, out);
         }
         return;
-    case State::ESCAPE:
+    case State::escape:
         if (byte == '[') {
-            state_ = State::CSI;
+            state_ = State::csi;
             parameters_ = {};
             parameter_count_ = 0;
             return;
         }
         if (byte == 'O') {
-            state_ = State::SS3;
+            state_ = State::ss3;
             return;
         }
         // Escape itself, then whatever came after it (Alt and a key).
         out.add({SDL_SCANCODE_ESCAPE});
-        state_ = State::GROUND;
+        state_ = State::ground;
         feed(byte, now_ns, out);
         return;
-    case State::SS3:
-        state_ = State::GROUND;
+    case State::ss3:
+        state_ = State::ground;
         add_key(letter_key(byte), false, false, out);
         return;
-    case State::LINUX_FUNCTION:
+    case State::linux_function:
         // The Linux console's F1–F5: ESC [ [ A … E.
-        state_ = State::GROUND;
+        state_ = State::ground;
         if (byte >= 'A' && byte <= 'E') add_key(static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + (byte - 'A')), false, false, out);
         return;
-    case State::CSI:
+    case State::csi:
         if (byte >= '0' && byte <= '9') {
             if (parameter_count_ == 0) parameter_count_ = 1;
             std::uint32_t& p = parameters_[parameter_count_ - 1];
@@ -114,21 +114,21 @@ void TerminalKeyDecoder::feed(std::uint8_t byte, std::uint64_t now_ns, TerminalK
             if (parameter_count_ == 0) parameter_count_ = 1;
             if (parameter_count_ < parameters_.size()) ++parameter_count_;
         } else if (byte == '[' && parameter_count_ == 0) {
-            state_ = State::LINUX_FUNCTION;
+            state_ = State::linux_function;
         } else if (byte >= 0x40 && byte <= 0x7E) {
-            state_ = State::GROUND;
+            state_ = State::ground;
             end_csi(byte, out);
         } else if (byte < 0x20 || byte > 0x7E) {
-            state_ = State::GROUND;  // not a sequence after all
+            state_ = State::ground;  // not a sequence after all
         }
         return;
     }
 }
 
 void TerminalKeyDecoder::expire(std::uint64_t now_ns, TerminalKeys& out) {
-    if (state_ == State::GROUND || now_ns - escape_ns_ < LONE_ESCAPE_NS) return;
-    if (state_ == State::ESCAPE) out.add({SDL_SCANCODE_ESCAPE});
-    state_ = State::GROUND;
+    if (state_ == State::ground || now_ns - escape_ns_ < LONE_ESCAPE_NS) return;
+    if (state_ == State::escape) out.add({SDL_SCANCODE_ESCAPE});
+    state_ = State::ground;
 }
 
 void TerminalKeyDecoder::character(std::uint8_t byte, TerminalKeys& out) {

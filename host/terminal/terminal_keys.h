@@ -40,14 +40,14 @@ public:
     // a cut sequence is dropped.
     void expire(std::uint64_t now_ns, TerminalKeys& out);
     // Whether a byte waits for what follows it.
-    bool waiting() const { return state_ != State::GROUND; }
+    bool waiting() const { return state_ != State::ground; }
 
 private:
-    enum class State : std::uint8_t { GROUND, ESCAPE, CSI, SS3, LINUX_FUNCTION };
+    enum class State : std::uint8_t { ground, escape, csi, ss3, linux_function };
     void character(std::uint8_t byte, TerminalKeys& out);
     void end_csi(std::uint8_t final_byte, TerminalKeys& out);
 
-    State state_ = State::GROUND;
+    State state_ = State::ground;
     std::uint64_t escape_ns_ = 0;
     // The numeric parameters of a control sequence: "24~", "1;5A".
     std::array<std::uint32_t, 4> parameters_{};

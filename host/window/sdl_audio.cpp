@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if ORROW_ALSA
+#include <alsa/asoundlib.h>
+#endif
+
 #include "host/player/module_song.h"
 
 namespace {
@@ -21,9 +25,24 @@ public:
     ModuleSong* song_ = nullptr;
 };
 
+#if ORROW_ALSA
+void alsa_quiet(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// The sound libraries write their own errors to standard error (ALSA a line
+// for each step of its search for a card); SDL's error string says enough,
+// in the one line the player prints.
+void quiet_sound_libraries() {
+#if ORROW_ALSA
+    snd_lib_error_set_handler(alsa_quiet);
+#endif
+    SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, SDL_LOG_PRIORITY_CRITICAL);
+}
+
 }  // namespace
 
 std::unique_ptr<AudioDevice> open_sdl_audio(std::uint32_t rate, std::uint32_t channels, std::string& error) {
+    quiet_sound_libraries();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;

@@ -21,8 +21,6 @@ public:
     void resize(int src_w, int src_h, int dst_w, int dst_h);
     // src: src_w × src_h pixels 0x00RRGGBB; dst: dst_h rows of dst_pitch pixels.
     void scale(const std::uint32_t* src, std::uint32_t* dst, int dst_pitch);
-    int src_w() const { return src_w_; }
-    int src_h() const { return src_h_; }
     int dst_w() const { return dst_w_; }
     int dst_h() const { return dst_h_; }
 

@@ -25,6 +25,18 @@
 
 namespace {
 
+// The displays the window was asked of, for a refusal to name them.
+std::string named_displays() {
+    std::string names;
+    for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value) continue;
+        if (!names.empty()) names += ", ";
+        names += std::string(variable) + "=" + value;
+    }
+    return names.empty() ? "no display named" : names;
+}
+
 constexpr int DEFAULT_DISPLAY_HZ = 60;
 // A main loop that has not beaten for this long is inside a blocking wait (a
 // fade); the window then presents from its own refresh.
@@ -35,6 +47,12 @@ constexpr std::uint64_t CLOSE_ESCAPE_AFTER_NS = 250 * pc::NS_PER_MS;
 // Presents that return this much sooner than a refresh, so many times in a
 // row, mean vsync does not hold them; the window then paces by the clock.
 constexpr int FAST_PRESENTS_WITHOUT_VSYNC = 8;
+// The end screen held for a person: what the title says, and how long it
+// waits without a key or a movement of the pointer.
+constexpr const char* HELD_TITLE = "Orrowind - the end screen is held: press a key or close the window "
+                                   "(ends by itself after 30 s)";
+constexpr std::uint64_t HOLD_IDLE_NS = 30 * pc::NS_PER_SECOND;
+
 // The mouse pointer hides over the picture once it has been still this long.
 constexpr std::uint64_t POINTER_HIDES_AFTER_NS = 2'000 * pc::NS_PER_MS;
 
@@ -66,7 +84,7 @@ class WindowFrontend final : public Frontend {
 public:
     WindowFrontend(pc::Machine& machine, const WindowSettings& settings)
         : machine_(machine), aspect_(settings.square_pixels ? Aspect{16, 10} : Aspect{4, 3}),
-          screenshot_dir_(settings.screenshot_dir), on_close_(settings.on_close) {}
+          screenshot_dir_(settings.screenshot_dir), on_close_(settings.on_close), scripted_(settings.scripted) {}
 
     ~WindowFrontend() override {
         if (prescaled_) SDL_DestroyTexture(prescaled_);
@@ -84,13 +102,13 @@ public:
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         if (!std::getenv("SDL_VIDEODRIVER") && !(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error = SDL_GetError();
+            error = std::string(SDL_GetError()) + " (" + named_displays() + ")";
             return false;
         }
         // SDL falls back to drivers that show nothing when no display answers.
         const char* driver = SDL_GetCurrentVideoDriver();
         if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
-            error = "no display answers";
+            error = "no display answers (" + named_displays() + ")";
             return false;
         }
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -170,11 +188,15 @@ public:
         // The final screen stays until a key or the close button, or in a
         // scripted run until its last key is done. Machine time goes on with
         // the wall clock meanwhile, so that keys and screenshots timed after
-        // the program's end still come, and the cursor blinks on it.
+        // the program's end still come, and the cursor blinks on it. Held for
+        // a person, the title says so, and the hold ends by itself when
+        // nobody is there: a window left on a screen nobody watches.
         const std::uint64_t end_ns = machine_.now_ns();
         const std::uint64_t start = pc::steady_ns();
         dirty_ = true;
         key_pressed_ = false;  // only a key pressed from now on ends the hold
+        input_ns_ = start;
+        if (!scripted_) SDL_SetWindowTitle(window_, HELD_TITLE);
         for (;;) {
             const std::uint64_t t = end_ns + (pc::steady_ns() - start);
             run_machine_events(t);
@@ -184,6 +206,7 @@ public:
             // ends the program with code 1 as it closes the display.
             pump_events();
             if (close_requested_ || key_pressed_ || script_done_) break;
+            if (!scripted_ && pc::steady_ns() - input_ns_ > HOLD_IDLE_NS) break;
             const std::uint64_t refresh = refresh_at(t);
             if (changed(refresh)) present(refresh, true);
             SDL_Delay(1000 / static_cast<Uint32>(pc::REFRESH_HZ));
@@ -360,6 +383,7 @@ private:
 
     void pointer_moved() {
         pointer_moved_ns_ = pc::steady_ns();
+        input_ns_ = pointer_moved_ns_;
         if (!pointer_shown_) show_pointer(true);
     }
 
@@ -402,6 +426,7 @@ private:
         const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
         const bool toggle = code == SDL_SCANCODE_F11 || (alt && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER));
         const bool shot = ctrl && code == SDL_SCANCODE_F5;
+        input_ns_ = pc::steady_ns();
         if (toggle || shot) {
             // The window's own keys: the guest sees neither their press nor their release.
             swallowed_[static_cast<std::size_t>(code)] = true;
@@ -511,6 +536,8 @@ private:
     bool escape_sent_ = false;
     bool key_pressed_ = false;
     bool script_done_ = false;
+    bool scripted_ = false;
+    std::uint64_t input_ns_ = 0;  // the last key or pointer movement
     std::uint64_t close_requested_ns_ = 0;
     std::array<bool, SDL_NUM_SCANCODES> down_{};
     std::array<bool, SDL_NUM_SCANCODES> swallowed_{};

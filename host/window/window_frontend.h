@@ -16,6 +16,9 @@ struct WindowSettings {
     // What closing the window does (at a heartbeat, a safe point): the
     // guest's shutdown and the end of the program.
     std::function<void()> on_close;
+    // Keys come from a script, which ends the end screen's hold with its
+    // last release; else a person ends it, or 30 s without input does.
+    bool scripted = false;
 };
 
 // Whether a display server is named in the environment ($DISPLAY or

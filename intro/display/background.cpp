@@ -9,8 +9,6 @@ constexpr std::uint8_t FIRST_BAND_COLOUR = 15;
 
 }  // namespace
 
-alignas(64) FrameBuffer back_buffer;
-
 void clear_back_buffer() { back_buffer.fill(0); }
 
 void clear_view() { std::memset(back_buffer.data() + VIEW_OFFSET, 0, VIEW_BYTES); }

@@ -3,6 +3,8 @@
 #include "intro/assets/assets.h"
 #include "intro/engine/models.h"
 
+std::uint8_t* model_block = nullptr;
+
 void init_models() {
     model_block = model_data;
     for (const Model& m : model_table) {

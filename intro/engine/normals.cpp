@@ -3,8 +3,6 @@
 #include "intro/engine/models.h"
 #include "intro/raster/fixed_point.h"
 
-std::uint8_t* model_block = nullptr;
-
 std::uint32_t approx_sqrt(std::uint32_t n) {
     std::uint32_t b = 255;
     for (int i = 0; i < 7; ++i) b = (n / b + b) / 2;

@@ -4,13 +4,12 @@
 #include "intro/engine/settings.h"
 #include "intro/engine/trig.h"
 #include "intro/engine/visible_faces.h"
-#include "intro/raster/bump.h"
+#include "intro/raster/fill_bump.h"
 #include "intro/raster/fill_flat.h"
 #include "intro/raster/fixed_point.h"
-#include "intro/raster/light_map.h"
+#include "intro/raster/fill_light_map.h"
 #include "intro/raster/triangle_block.h"
 
-EngineSettings engine_settings;
 TriangleBlock triangle_block{};
 
 namespace {
@@ -49,7 +48,7 @@ FaceFiller load_triangle_block(const FrameFace& f, TriangleBlock& t) {
                 c.u = light_coordinate(-arcsine(p[k]->view_normal_x), u_offset);
                 c.v = light_coordinate(-arcsine(p[k]->view_normal_y), v_offset);
             }
-            return FaceFiller::lightmap;
+            return FaceFiller::light_map;
         }
         case DRAW_TINT:
             t.tint_flag = 1;
@@ -74,7 +73,7 @@ FaceFiller load_triangle_block(const FrameFace& f, TriangleBlock& t) {
 void fill_triangle_with(FaceFiller filler, TriangleBlock& t) {
     switch (filler) {
         case FaceFiller::flat: fill_flat_triangle(t); break;
-        case FaceFiller::lightmap: fill_lightmap_triangle(t); break;
+        case FaceFiller::light_map: fill_light_map_triangle(t); break;
         case FaceFiller::bump: fill_bump_triangle(t); break;
         case FaceFiller::none: break;
     }

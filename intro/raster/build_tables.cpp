@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "intro/assets/assets.h"
-#include "intro/raster/bump.h"
+#include "intro/raster/fill_bump.h"
 #include "intro/raster/light_map.h"
 
 static_assert(BUMP_COLUMNS == BUMP_TABLE_COLUMNS && BUMP_ROWS == BUMP_EMBLEM_ROWS);

@@ -1,10 +1,8 @@
 // The bump filler's texel rule over the mapped walk. The span is a plain
 // loop: two table reads a pixel.
-#include "intro/raster/bump.h"
+#include "intro/raster/fill_bump.h"
 #include "intro/raster/light_map.h"
 #include "intro/raster/mapped_row.h"
-
-alignas(64) BumpTexture bump_texture{};
 
 namespace {
 

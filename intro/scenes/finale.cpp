@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "intro/assets/assets.h"
-#include "intro/core/intro.h"
+#include "intro/core/lifecycle.h"
 #include "intro/display/palette.h"
 #include "intro/display/present.h"
 #include "intro/engine/render.h"

@@ -1,6 +1,6 @@
 #include "intro/show/show.h"
 
-#include "intro/core/intro.h"
+#include "intro/core/lifecycle.h"
 #include "intro/display/present.h"
 #include "intro/scenes/scenes.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "intro/core/intro.h"
+#include "intro/core/lifecycle.h"
 #include "intro/scenes/scenes.h"
 #include "tests/support/intro_fixture.h"
 

@@ -7,7 +7,7 @@
 #include "intro/core/timer.h"
 #include "intro/player/player.h"
 #include "tests/support/guest_machine.h"
-#include "tests/support/intro_state.h"
+#include "intro/core/intro_state.h"
 
 namespace {
 

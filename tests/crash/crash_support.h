@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "intro/core/intro.h"
+#include "intro/core/lifecycle.h"
 #include "intro/core/timer.h"
 #include "intro/crash/crash.h"
 #include "platform/cp437.h"
 #include "platform/pc.h"
 #include "tests/support/guest_machine.h"
-#include "tests/support/intro_state.h"
+#include "intro/core/intro_state.h"
 
 constexpr std::uint8_t SCAN_C = 0x2E, SCAN_T = 0x14, SCAN_SPACE = 0x39, SCAN_ENTER = 0x1C, SCAN_LEFT_SHIFT = 0x2A;
 

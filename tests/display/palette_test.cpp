@@ -3,7 +3,7 @@
 #include "intro/display/palette.h"
 #include "intro/display/present.h"
 #include "tests/support/guest_machine.h"
-#include "tests/support/intro_state.h"
+#include "intro/core/intro_state.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "intro/display/present.h"
 #include "tests/support/guest_machine.h"
-#include "tests/support/intro_state.h"
+#include "intro/core/intro_state.h"
 
 namespace {
 

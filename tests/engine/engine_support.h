@@ -9,7 +9,7 @@
 #include "intro/engine/transform.h"
 #include "intro/engine/visible_faces.h"
 #include "tests/engine/fixture_models.h"
-#include "tests/support/intro_state.h"
+#include "intro/core/intro_state.h"
 
 namespace engine_test {
 

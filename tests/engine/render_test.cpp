@@ -7,7 +7,7 @@
 
 #include "intro/display/back_buffer.h"
 #include "intro/engine/render.h"
-#include "intro/raster/bump.h"
+#include "intro/raster/fill_bump.h"
 #include "intro/raster/light_map.h"
 #include "intro/raster/triangle_block.h"
 #include "tests/engine/engine_support.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "tests/support/png_file.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/run_program.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // 128, v) added to the light position in 16 bits, then the light-map entry.
 #include <gtest/gtest.h>
 
-#include "intro/raster/bump.h"
+#include "intro/raster/fill_bump.h"
 #include "intro/raster/light_map.h"
 #include "tests/raster/raster_support.h"
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "intro/display/back_buffer.h"
-#include "intro/raster/bump.h"
+#include "intro/raster/fill_bump.h"
 #include "intro/raster/light_map.h"
 #include "intro/raster/triangle_block.h"
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <random>
 
-#include "intro/raster/bump.h"
+#include "intro/raster/fill_bump.h"
 #include "intro/raster/fill_flat.h"
-#include "intro/raster/light_map.h"
+#include "intro/raster/fill_light_map.h"
 #include "tests/raster/raster_support.h"
 #include "tests/raster/reference_fill.h"
 
@@ -94,7 +94,7 @@ TEST_P(ReferenceCheck, FastFillerGivesTheReferencePixels) {
         if (written > 0) ++drew;
         switch (c.rule) {
             case reference::Rule::flat: fill_flat_triangle(t); break;
-            case reference::Rule::lightmap: fill_lightmap_triangle(t); break;
+            case reference::Rule::light_map: fill_light_map_triangle(t); break;
             case reference::Rule::bump: fill_bump_triangle(t); break;
         }
         if (back_buffer != expected) {
@@ -118,11 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"paint_sliver", Rule::flat, 0, Shape::sliver},
         CheckCase{"tint_small", Rule::flat, 1, Shape::small},
         CheckCase{"tint_shared_rows", Rule::flat, 1, Shape::shared_rows},
-        CheckCase{"lightmap_on_screen", Rule::lightmap, 0, Shape::on_screen},
-        CheckCase{"lightmap_small", Rule::lightmap, 0, Shape::small},
-        CheckCase{"lightmap_far_off", Rule::lightmap, 0, Shape::far_off},
-        CheckCase{"lightmap_sliver", Rule::lightmap, 0, Shape::sliver},
-        CheckCase{"lightmap_shared_rows", Rule::lightmap, 0, Shape::shared_rows},
+        CheckCase{"light_map_on_screen", Rule::light_map, 0, Shape::on_screen},
+        CheckCase{"light_map_small", Rule::light_map, 0, Shape::small},
+        CheckCase{"light_map_far_off", Rule::light_map, 0, Shape::far_off},
+        CheckCase{"light_map_sliver", Rule::light_map, 0, Shape::sliver},
+        CheckCase{"light_map_shared_rows", Rule::light_map, 0, Shape::shared_rows},
         CheckCase{"bump_on_screen", Rule::bump, 0, Shape::on_screen},
         CheckCase{"bump_small", Rule::bump, 0, Shape::small},
         CheckCase{"bump_far_off", Rule::bump, 0, Shape::far_off},

@@ -10,13 +10,13 @@
 #include <utility>
 
 #include "intro/display/back_buffer.h"
-#include "intro/raster/bump.h"
+#include "intro/raster/fill_bump.h"
 #include "intro/raster/light_map.h"
 #include "intro/raster/triangle_block.h"
 
 namespace reference {
 
-enum class Rule { flat, lightmap, bump };
+enum class Rule { flat, light_map, bump };
 
 inline std::int32_t low32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
 inline std::int32_t step(std::int32_t d, std::int32_t h) { return low32(low32(std::int64_t{d} * 65536) / h); }
@@ -33,7 +33,7 @@ inline void put(FrameBuffer& out, int& written, std::int64_t offset, const Trian
             if (t.tint_flag == 1) pixel = static_cast<std::uint8_t>(pixel | (t.colour_byte & 0xF0));
             else pixel = static_cast<std::uint8_t>((t.colour_byte + 3) % 256);
             break;
-        case Rule::lightmap:
+        case Rule::light_map:
             pixel = static_cast<std::uint8_t>(light_map[(v / 256) * 256 + u / 256] | t.colour_byte);
             break;
         case Rule::bump: {

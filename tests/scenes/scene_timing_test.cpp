@@ -2,7 +2,7 @@
 // set, checked against the numbers that pin their timing.
 #include <gtest/gtest.h>
 
-#include "intro/core/intro.h"
+#include "intro/core/lifecycle.h"
 #include "intro/core/timeline.h"
 #include "intro/core/timer.h"
 #include "intro/display/palette.h"
@@ -13,7 +13,7 @@
 #include "intro/scenes/credits.h"
 #include "intro/scenes/finale.h"
 #include "intro/scenes/formation.h"
-#include "intro/scenes/ripple.h"
+#include "intro/scenes/centre_piece.h"
 #include "intro/scenes/scenes.h"
 #include "intro/scenes/title.h"
 #include "tests/support/intro_fixture.h"

@@ -8,7 +8,7 @@
 #include "intro/engine/models.h"
 #include "intro/raster/light_map.h"
 #include "tests/support/guest_machine.h"
-#include "tests/support/intro_state.h"
+#include "intro/core/intro_state.h"
 
 struct IntroFixture : ::testing::Test {
     GuestMachine g;

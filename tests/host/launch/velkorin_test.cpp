@@ -7,7 +7,7 @@
 
 #include "intro/assets/assets.h"
 #include "platform/cp437.h"
-#include "tests/support/png_file.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/run_program.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "host/player/resident_player.h"
 #include "intro/player/player.h"
 #include "tests/support/guest_machine.h"
-#include "tests/support/intro_state.h"
+#include "intro/core/intro_state.h"
 #include "tests/support/mod_builder.h"
 #include "tests/support/run_program.h"
 

@@ -28,14 +28,14 @@ TEST(PlayerConfig, VelkosetsFilesReadBackCleanly) {
         std::optional<std::uint32_t> port, irq, dma;
     };
     const Case cases[] = {
-        {card_file("/d:gus", "240", "5"), OutputDevice::Stereo, 48'000, 0x240, 5, std::nullopt},
-        {card_file("/d:dma-sb-stereo", "220", "7", "1"), OutputDevice::Stereo, 22'050, 0x220, 7, 1},
-        {card_file("/d:dma-sb-mono", "220", "5", "3"), OutputDevice::Mono, 22'050, 0x220, 5, 3},
-        {HEADER + "/d:Silence \r\n/port:$3f8\r\n/irq:4\r\n" + TRAILER, OutputDevice::Silence, 48'000, 0x3F8, 4,
+        {card_file("/d:gus", "240", "5"), OutputDevice::stereo, 48'000, 0x240, 5, std::nullopt},
+        {card_file("/d:dma-sb-stereo", "220", "7", "1"), OutputDevice::stereo, 22'050, 0x220, 7, 1},
+        {card_file("/d:dma-sb-mono", "220", "5", "3"), OutputDevice::mono, 22'050, 0x220, 5, 3},
+        {HEADER + "/d:Silence \r\n/port:$3f8\r\n/irq:4\r\n" + TRAILER, OutputDevice::silence, 48'000, 0x3F8, 4,
          std::nullopt},
-        {HEADER + "/d:Silence \r\n/port:$2f8\r\n/irq:3\r\n" + TRAILER, OutputDevice::Silence, 48'000, 0x2F8, 3,
+        {HEADER + "/d:Silence \r\n/port:$2f8\r\n/irq:3\r\n" + TRAILER, OutputDevice::silence, 48'000, 0x2F8, 3,
          std::nullopt},
-        {com_other, OutputDevice::Silence, 48'000, std::nullopt, std::nullopt, std::nullopt},
+        {com_other, OutputDevice::silence, 48'000, std::nullopt, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         const Read r = read(c.text);
@@ -57,7 +57,7 @@ TEST(PlayerConfig, OptionsAreCaseInsensitiveAndBlanksAndCommentsDoNotCount) {
     const Read r = read("  ; a comment\n\n\t\n/D:DMA-SB-MONO  \n/F:8000\t\n/V:63\n/Port:$FfFf\n"
                         "Song.XM   /SH:VELKORIN.DAT  \n");
     EXPECT_EQ(r.messages.error, "");
-    EXPECT_EQ(r.config.device, OutputDevice::Mono);
+    EXPECT_EQ(r.config.device, OutputDevice::mono);
     EXPECT_EQ(r.config.mix_rate, 8'000u);
     EXPECT_EQ(r.config.volume, 63u);
     EXPECT_EQ(r.config.libxmp_volume(), 49);  // 63 × 100 / 127

@@ -18,7 +18,7 @@
 
 #include "tests/support/child_groups.h"
 #include "tests/support/mod_builder.h"
-#include "tests/support/png_file.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -44,33 +44,66 @@ void write_module(const std::string& path, int orders = 3) {
 
 struct BadConfig {
     const char* name;
-    const char* text;
+    std::string text;      // written to ORROW.CFG in the run's folder
+    const char* argument;  // --config's value, or null for ORROW.CFG found there
     const char* message;
 };
 
 class RefusedConfig : public ::testing::TestWithParam<BadConfig> {};
 
-// Nothing of the intro runs: not even its banner is printed.
+// Nothing of the intro runs: not even its banner is printed. The message is
+// one printable line, however long or odd the file's text.
 TEST_P(RefusedConfig, EndsWithCodeOneBeforeTheBanner) {
     const std::string dir = make_temp_dir();
     write_module(dir + "/morvtune.mod");
     write_file(dir + "/ORROW.CFG", GetParam().text);
-    const ProgramResult r = velkorin({}, dir);
+    std::vector<std::string> args;
+    if (GetParam().argument) args = {"--config", GetParam().argument};
+    const ProgramResult r = velkorin(args, dir);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    EXPECT_LT(r.err.size(), 200u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_TRUE(std::none_of(r.err.begin(), r.err.end() - 1, [](char c) { return c >= 0 && c < 0x20; })) << r.err;
     std::filesystem::remove_all(dir);
 }
+
+const std::string MODULE_LINE = "morvtune.mod /sh:velkorin.dat\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Player, RefusedConfig,
     ::testing::Values(
-        BadConfig{"OtherProgram", "/d:gus\r\n\r\nmorvtune.mod  /sh:other.exe\r\n",
+        BadConfig{"OtherProgram", "/d:gus\r\n\r\nmorvtune.mod  /sh:other.exe\r\n", nullptr,
                   "ORROW.CFG:3: the program \"other.exe\" is not velkorin.dat"},
-        BadConfig{"RateTooLow", "/d:gus\n/f:3999\nmorvtune.mod /sh:velkorin.dat\n", "ORROW.CFG:2:"},
-        BadConfig{"VolumeNotANumber", "/v:loud\nmorvtune.mod /sh:velkorin.dat\n", "ORROW.CFG:1:"},
-        BadConfig{"TwoModules", "a.mod /sh:velkorin.dat\nb.mod /sh:velkorin.dat\n", "ORROW.CFG:2:"}),
+        BadConfig{"RateTooLow", "/d:gus\n/f:3999\n" + MODULE_LINE, nullptr, "ORROW.CFG:2:"},
+        BadConfig{"VolumeNotANumber", "/v:loud\n" + MODULE_LINE, nullptr, "ORROW.CFG:1:"},
+        BadConfig{"TwoModules", "a.mod /sh:velkorin.dat\nb.mod /sh:velkorin.dat\n", nullptr, "ORROW.CFG:2:"},
+        BadConfig{"LongTokenCut", "/v:" + std::string(20'000, '7') + "\n" + MODULE_LINE, nullptr,
+                  "ORROW.CFG:1: bad value \"/v:7777"},
+        BadConfig{"NulEscaped", std::string("/d:gus\0x\n", 9) + MODULE_LINE, nullptr,
+                  "ORROW.CFG:1: bad value \"/d:gus\\x00x\": the device is"},
+        BadConfig{"Missing", "", "/nonexistent.cfg",
+                  "cannot read the player configuration /nonexistent.cfg: No such file or directory"},
+        BadConfig{"AFolder", "", ".", "cannot read the player configuration .: Is a directory"},
+        BadConfig{"Endless", "", "/dev/zero", "cannot read the player configuration /dev/zero: longer than 64 KB"},
+        BadConfig{"TooLong", std::string(64 * 1024 + 1, ';'), "ORROW.CFG",
+                  "cannot read the player configuration ORROW.CFG: longer than 64 KB"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// ORROW.CFG here that is no file is passed over as none, and said so.
+TEST(Player, PassesOverAnOrrowCfgThatIsAFolder) {
+    const std::string dir = make_temp_dir();
+    write_module(dir + "/morvtune.mod");
+    std::filesystem::create_directory(dir + "/ORROW.CFG");
+    const ProgramResult r = velkorin({"--verbose", "--keys", "1000:esc"}, dir);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("velkorin: player: ORROW.CFG here is not a file: not read\n"
+                         "velkorin: player: configuration (none: defaults)\n"),
+              std::string::npos)
+        << r.err;
+    std::filesystem::remove_all(dir);
+}
 
 // velkoset's menu choices as the player takes them, module found beside the file.
 TEST(Player, TakesVelkosetsChoices) {
@@ -98,8 +131,9 @@ TEST(Player, FindsTheProjectsSongInTheDataFolder) {
     const std::string dir = make_temp_dir();
     const ProgramResult r = velkorin({"--verbose", "--keys", "1000:esc"}, dir);
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    const std::string folder = std::filesystem::path(VELKORIN).parent_path().string();
-    EXPECT_NE(r.err.find("velkorin: player: module " + folder + "/../data/morvtune.mod\n"), std::string::npos)
+    const std::filesystem::path exe = std::filesystem::canonical(VELKORIN);
+    const std::string data = (exe.parent_path().parent_path() / "data" / "morvtune.mod").string();
+    EXPECT_NE(r.err.find("velkorin: player: module " + data + "\n"), std::string::npos)
         << r.err;
     std::filesystem::remove_all(dir);
 }

@@ -5,7 +5,7 @@
 #include "intro/player/player.h"
 #include "platform/pc.h"
 #include "tests/support/guest_machine.h"
-#include "tests/support/intro_state.h"
+#include "intro/core/intro_state.h"
 #include "tests/support/sleeping_clock.h"
 
 namespace {

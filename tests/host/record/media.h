@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/png_file.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/run_program.h"
 
 struct RgbImage {

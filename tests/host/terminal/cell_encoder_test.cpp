@@ -82,14 +82,14 @@ TEST(CellEncoder, DrawsHalfBlocksThenOnlyWhatChanged) {
         const char* changed;  // after DAC entry 2 turns blue
     };
     const Case cases[] = {
-        {ColourForm::TRUE_COLOUR,
+        {ColourForm::true_colour,
          "\x1b[1;1H\x1b[0;38;2;0;0;0;48;2;0;0;0m "
          "\x1b[38;2;255;0;0;48;2;0;255;0m▀\x1b[48;2;255;0;0m▀▀▀"
          "\x1b[48;2;255;128;128m▀"
          "\x1b[38;2;0;0;0;48;2;0;0;0m  "
          "\x1b[2;1H \x1b[38;2;255;0;0;48;2;255;0;0m▀▀▀▀▀\x1b[38;2;0;0;0;48;2;0;0;0m  ",
          "\x1b[1;2H\x1b[38;2;255;0;0;48;2;0;0;255m▀"},
-        {ColourForm::PALETTE_256,
+        {ColourForm::palette_256,
          "\x1b[1;1H\x1b[0;38;5;16;48;5;16m "
          "\x1b[38;5;196;48;5;46m▀\x1b[48;5;196m▀▀▀"
          "\x1b[48;5;210m▀"
@@ -122,7 +122,7 @@ TEST(CellEncoder, DrawsHalfBlocksThenOnlyWhatChanged) {
 TEST(CellEncoder, DrawsTextModeAsCharacters) {
     Screen s(pc::MODE_TEXT_80X25);
     s.m.memory.write16(pc::BDA_CURSOR_POSITION, 0x0A0A);  // row 10, column 10
-    CellEncoder encoder(ColourForm::TRUE_COLOUR);
+    CellEncoder encoder(ColourForm::true_colour);
     encoder.set_size(80, 25);
     const std::string whole = encode(encoder, s.m, 0);
     const std::size_t underline = whole.find("\x1b[4m \x1b[24m");

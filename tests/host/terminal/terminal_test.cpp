@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,7 +17,7 @@
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "tests/support/mod_builder.h"
-#include "tests/support/png_file.h"
+#include "tests/support/png_reader.h"
 #include "tests/host/terminal/tmux_pane.h"
 
 namespace {
@@ -72,7 +74,7 @@ std::unique_ptr<Frame> load_frame(const std::string& path) {
 
 // Whether the pane shows exactly what the encoder makes of the frame.
 bool shows(const tmux::Grid& pane, pc::Machine& frame) {
-    CellEncoder encoder(ColourForm::TRUE_COLOUR);
+    CellEncoder encoder(ColourForm::true_colour);
     encoder.set_size(pane.columns, pane.rows);
     std::string ignored;
     encoder.encode(frame, 0, ignored);
@@ -81,8 +83,8 @@ bool shows(const tmux::Grid& pane, pc::Machine& frame) {
             const TerminalCell& want = encoder.cell(column, row);
             const tmux::Cell& got = pane.at(column, row);
             if (got.glyph != pc::cp437_to_utf8(want.glyph)) return false;
-            if (got.background != tmux::Colour{tmux::Colour::RGB, want.background}) return false;
-            if (want.glyph != ' ' && got.foreground != tmux::Colour{tmux::Colour::RGB, want.foreground}) return false;
+            if (got.background != tmux::Colour{tmux::Colour::rgb, want.background}) return false;
+            if (want.glyph != ' ' && got.foreground != tmux::Colour{tmux::Colour::rgb, want.foreground}) return false;
         }
     }
     return true;
@@ -259,8 +261,8 @@ TEST_F(TerminalTest, GivesTheTerminalBackWhenASignalEndsTheProgram) {
             const tmux::Grid grid = pane.capture();
             int indexed = 0;
             for (const tmux::Cell& cell : grid.cells) {
-                indexed += cell.glyph == UPPER_HALF && cell.foreground.kind == tmux::Colour::INDEXED &&
-                           cell.background.kind == tmux::Colour::INDEXED;
+                indexed += cell.glyph == UPPER_HALF && cell.foreground.kind == tmux::Colour::indexed &&
+                           cell.background.kind == tmux::Colour::indexed;
             }
             return indexed == 100 * 38;  // the whole picture, 100 × 38 cells
         })) << pane.text();
@@ -273,6 +275,43 @@ TEST_F(TerminalTest, GivesTheTerminalBackWhenASignalEndsTheProgram) {
         EXPECT_EQ(*pane.exit_code(), c.exit_code);
         EXPECT_EQ(pane.noted("after"), pane.noted("before")) << "the terminal's settings";
         EXPECT_EQ(pane.format("#{alternate_on} #{cursor_flag}"), "0 1");
+    }
+}
+
+// --colours auto takes the terminal's own word, and --verbose says whose:
+// $COLORTERM; tmux's, from the RGB feature of the terminal its client runs
+// in (here a tmux whose client runs in the test's pane: tmux, which tmux
+// knows has RGB); else the terminal asked (a detached tmux has no client to
+// tell of, and answers no XTGETTCAP).
+TEST_F(TerminalTest, TakesTheTerminalsWordOnItsColours) {
+    struct Case {
+        const char* name;
+        const char* environment;  // for env, before the program
+        bool inner_tmux;          // run in a tmux of its own, attached in the pane
+        const char* said;
+    };
+    const Case cases[] = {
+        {"COLORTERM", "COLORTERM=truecolor", false, "velkorin: terminal: 24-bit colour ($COLORTERM is truecolor)\n"},
+        {"Asked", "-u COLORTERM", false, "velkorin: terminal: 256 colours (the terminal does not say it has 24-bit colour)\n"},
+        {"TmuxRGB", "-u COLORTERM", true, "velkorin: terminal: 24-bit colour (tmux says its terminal has the RGB feature)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = make_temp_dir();
+        std::string program = std::string("env ") + c.environment + " " + VELKORIN_PATH +
+                              " --display terminal --verbose --order-ms 20 --keys 500:esc 2>" + dir + "/err";
+        if (c.inner_tmux) {
+            std::ofstream(dir + "/inner.conf") << "set -g status off\n";
+            program = "env -u TMUX " + std::string(tmux::PROGRAM) + " -L orrow-inner-" + std::to_string(getpid()) +
+                      " -f " + dir + "/inner.conf new-session '" + program + "'";
+        }
+        std::ofstream(dir + "/run.sh") << program << "\n";
+        tmux::Pane pane({"sh", dir + "/run.sh"}, 100, 30);
+        ASSERT_TRUE(tmux::wait_for([&] { return pane.exit_code().has_value(); })) << pane.text();
+        EXPECT_EQ(*pane.exit_code(), 0) << pane.text();
+        const std::string err = read_whole_file(dir + "/err");
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        std::filesystem::remove_all(dir);
     }
 }
 

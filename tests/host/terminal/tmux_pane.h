@@ -25,7 +25,7 @@ inline bool installed() { return access(PROGRAM, X_OK) == 0; }
 
 // A colour as tmux reports it: the terminal's default, 24-bit, or one of 256.
 struct Colour {
-    enum Kind : std::uint8_t { DEFAULT, RGB, INDEXED } kind = DEFAULT;
+    enum Kind : std::uint8_t { terminal_default, rgb, indexed } kind = terminal_default;
     std::uint32_t value = 0;
     friend bool operator==(const Colour&, const Colour&) = default;
 };
@@ -76,10 +76,10 @@ inline Grid parse_capture(const std::string& text, int columns, int rows) {
                     if ((p[k] == 38 || p[k] == 48) && k + 1 < p.size()) {
                         Colour& target = p[k] == 38 ? fg : bg;
                         if (p[k + 1] == 2 && k + 4 < p.size()) {
-                            target = {Colour::RGB, p[k + 2] << 16 | p[k + 3] << 8 | p[k + 4]};
+                            target = {Colour::rgb, p[k + 2] << 16 | p[k + 3] << 8 | p[k + 4]};
                             k += 4;
                         } else if (p[k + 1] == 5 && k + 2 < p.size()) {
-                            target = {Colour::INDEXED, p[k + 2]};
+                            target = {Colour::indexed, p[k + 2]};
                             k += 2;
                         }
                     }

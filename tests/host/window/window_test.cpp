@@ -315,6 +315,22 @@ TEST_F(WindowOnXvfb, TheEndScreenIsHeldUntilAKey) {
     EXPECT_EQ(velkorin->out(), BANNER + PROGRESS + end_screen_utf8());
 }
 
+// Held for a person, the title says so and how to leave; nobody there, the
+// hold ends by itself 30 s after the last input.
+TEST_F(WindowOnXvfb, TheHeldEndScreenSaysSoAndEndsWhenNobodyIsThere) {
+    auto velkorin = start_finale({});
+    ASSERT_TRUE(wait_for_output(*velkorin, end_screen_utf8(), 60s)) << velkorin->err();
+    const auto held = std::chrono::steady_clock::now();
+    EXPECT_NE(server->find_window("Orrowind - the end screen is held: press a key or close the window "
+                                  "(ends by itself after 30 s)",
+                                  20s),
+              0u);
+    ASSERT_EQ(velkorin->wait_for_exit(120s), std::optional<int>(0)) << velkorin->err();
+    EXPECT_GE(std::chrono::steady_clock::now() - held, 29s);
+    EXPECT_EQ(velkorin->out(), BANNER + PROGRESS + end_screen_utf8());
+    EXPECT_EQ(velkorin->err(), "");
+}
+
 TEST_F(WindowOnXvfb, EscapeTypedIntoTheWindowEndsTheShow) {
     auto velkorin = start({"--display", "window", "--order-ms", "4800", "--start-order", "30"});
     const Window window = focused_window();

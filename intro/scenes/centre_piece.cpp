@@ -1,4 +1,4 @@
-#include "intro/scenes/ripple.h"
+#include "intro/scenes/centre_piece.h"
 
 #include <limits>
 

@@ -4,11 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/engine/flat_span_forms.h"
-#include "bench/engine/lightmap_span_forms.h"
+#include "bench/engine/light_map_span_forms.h"
 #include "bench/engine/show_frames.h"
-#include "intro/raster/bump.h"
+#include "intro/raster/fill_bump.h"
 #include "intro/raster/fill_flat.h"
-#include "intro/raster/light_map.h"
+#include "intro/raster/fill_light_map.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ BENCHMARK(BM_render_cluster)->Arg(6'000)->Unit(benchmark::kMicrosecond);
 using SetOf = const bench::TriangleSet& (*)();
 const bench::TriangleSet& paint_set() { return bench::show_triangles().paint; }
 const bench::TriangleSet& tint_set() { return bench::show_triangles().tint; }
-const bench::TriangleSet& lightmap_set() { return bench::show_triangles().lightmap; }
+const bench::TriangleSet& light_map_set() { return bench::show_triangles().light_map; }
 const bench::TriangleSet& bump_set() { return bench::show_triangles().bump; }
 
 template <class Fill>
@@ -55,24 +55,24 @@ void BM_show_paint(benchmark::State& s) { replay(s, paint_set, fill_flat_triangl
 void BM_show_tint(benchmark::State& s) { replay(s, tint_set, fill_flat_triangle); }
 void BM_show_paint_memset(benchmark::State& s) { replay(s, paint_set, bench::fill_flat_triangle_other); }
 void BM_show_tint_words(benchmark::State& s) { replay(s, tint_set, bench::fill_flat_triangle_other); }
-void BM_show_lightmap(benchmark::State& s) { replay(s, lightmap_set, fill_lightmap_triangle); }
+void BM_show_light_map(benchmark::State& s) { replay(s, light_map_set, fill_light_map_triangle); }
 void BM_show_bump(benchmark::State& s) { replay(s, bump_set, fill_bump_triangle); }
 void BM_show_reference_paint(benchmark::State& s) { replay(s, paint_set, bench::reference_filler(reference::Rule::flat)); }
-void BM_show_reference_lightmap(benchmark::State& s) {
-    replay(s, lightmap_set, bench::reference_filler(reference::Rule::lightmap));
+void BM_show_reference_light_map(benchmark::State& s) {
+    replay(s, light_map_set, bench::reference_filler(reference::Rule::light_map));
 }
 void BM_show_reference_bump(benchmark::State& s) { replay(s, bump_set, bench::reference_filler(reference::Rule::bump)); }
 
 // The light-map span's rejected forms on the show's triangles.
-void BM_show_lightmap_compiler_unrolled(benchmark::State& s) {
-    replay(s, lightmap_set, bench::fill_lightmap_triangle_as<bench::SpanForm::compiler_unrolled>);
+void BM_show_light_map_compiler_unrolled(benchmark::State& s) {
+    replay(s, light_map_set, bench::fill_light_map_triangle_as<bench::SpanForm::compiler_unrolled>);
 }
-void BM_show_lightmap_hand_unrolled(benchmark::State& s) {
-    replay(s, lightmap_set, bench::fill_lightmap_triangle_as<bench::SpanForm::hand_unrolled>);
+void BM_show_light_map_hand_unrolled(benchmark::State& s) {
+    replay(s, light_map_set, bench::fill_light_map_triangle_as<bench::SpanForm::hand_unrolled>);
 }
-void BM_show_lightmap_words(benchmark::State& s) { replay(s, lightmap_set, bench::fill_lightmap_triangle_as<bench::SpanForm::words>); }
-void BM_show_lightmap_overlapping_stores(benchmark::State& s) {
-    replay(s, lightmap_set, bench::fill_lightmap_triangle_as<bench::SpanForm::overlapping_stores>);
+void BM_show_light_map_words(benchmark::State& s) { replay(s, light_map_set, bench::fill_light_map_triangle_as<bench::SpanForm::words>); }
+void BM_show_light_map_overlapping_stores(benchmark::State& s) {
+    replay(s, light_map_set, bench::fill_light_map_triangle_as<bench::SpanForm::overlapping_stores>);
 }
 
 BENCHMARK(BM_show_paint);
@@ -80,13 +80,13 @@ BENCHMARK(BM_show_reference_paint);
 BENCHMARK(BM_show_tint);
 BENCHMARK(BM_show_paint_memset);
 BENCHMARK(BM_show_tint_words);
-BENCHMARK(BM_show_lightmap);
-BENCHMARK(BM_show_reference_lightmap);
+BENCHMARK(BM_show_light_map);
+BENCHMARK(BM_show_reference_light_map);
 BENCHMARK(BM_show_bump);
 BENCHMARK(BM_show_reference_bump);
-BENCHMARK(BM_show_lightmap_compiler_unrolled);
-BENCHMARK(BM_show_lightmap_hand_unrolled);
-BENCHMARK(BM_show_lightmap_words);
-BENCHMARK(BM_show_lightmap_overlapping_stores);
+BENCHMARK(BM_show_light_map_compiler_unrolled);
+BENCHMARK(BM_show_light_map_hand_unrolled);
+BENCHMARK(BM_show_light_map_words);
+BENCHMARK(BM_show_light_map_overlapping_stores);
 
 }  // namespace

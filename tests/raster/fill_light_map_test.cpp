@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "bench/engine/lightmap_span_forms.h"
-#include "intro/raster/light_map.h"
+#include "bench/engine/light_map_span_forms.h"
+#include "intro/raster/fill_light_map.h"
 #include "tests/raster/raster_support.h"
 
 using namespace raster_test;
@@ -31,7 +31,7 @@ TEST_F(LightMapFill, ConstantCoordinatesGiveOneEntryEverywhere) {
                                  {250, 70, texel(128), texel(112)},
                                  {120, 170, texel(128), texel(112)}}},
                                0x80);
-    fill_lightmap_triangle(t);
+    fill_light_map_triangle(t);
     const auto expected = static_cast<std::uint8_t>(light_entry(128, 112) | 0x80);
     int drawn = 0;
     for (auto p : back_buffer) {
@@ -48,7 +48,7 @@ TEST_F(LightMapFill, SpanCoordinatesWrapAtColumnAndRow256) {
     TriangleBlock t = block_of({{{100, 40, texel(250), texel(251)},
                                  {110, 40, texel(4), texel(5)},
                                  {105, 60, texel(0), texel(0)}}});
-    fill_lightmap_triangle(t);
+    fill_light_map_triangle(t);
     for (int k = 0; k <= 10; ++k) EXPECT_EQ(pixel(100 + k, 40), light_entry(250 + k, 251 + k)) << k;
 }
 
@@ -56,7 +56,7 @@ TEST_F(LightMapFill, LongEdgeCoordinatesStepPerRowAndWrap) {
     // Long edge straight down column 100 over 11 rows, u from 250 to 5:
     // the row step is +256 and the first pixel of each row reads 250, …, 4.
     TriangleBlock t = block_of({{{100, 50, texel(250), 0}, {160, 55, texel(30), 0}, {100, 61, texel(5), 0}}});
-    fill_lightmap_triangle(t);
+    fill_light_map_triangle(t);
     for (int i = 0; i < 11; ++i) EXPECT_EQ(pixel(100, 50 + i), light_entry(250 + i, 0)) << i;
 }
 
@@ -64,7 +64,7 @@ TEST_F(LightMapFill, TheGradientIsTheMiddleRowsOnEveryRow) {
     // The long edge crosses row 70 at column 50 with u = 0; the middle corner
     // lies 100 pixels right with u = 100: one texel a pixel on every row.
     TriangleBlock t = block_of({{{50, 20, 0, 0}, {150, 70, texel(100), 0}, {50, 120, 0, 0}}});
-    fill_lightmap_triangle(t);
+    fill_light_map_triangle(t);
     for (int y = 21; y < 120; y += 7) {
         const auto run = written_run(y);
         ASSERT_TRUE(run) << y;
@@ -87,14 +87,14 @@ class ClippedSpan : public OnLightMap<::testing::TestWithParam<ClipCase>> {};
 TEST_P(ClippedSpan, StartsWithTheCoordinatesOfTheUnclippedSpan) {
     const ClipCase& c = GetParam();
     TriangleBlock whole = block_of(c.corners);
-    fill_lightmap_triangle(whole);
+    fill_light_map_triangle(whole);
     const FrameBuffer unclipped = back_buffer;
 
     clear_to_background();
     std::array<Corner, 3> moved = c.corners;
     for (auto& k : moved) k.x += c.shift;
     TriangleBlock clipped = block_of(moved);
-    fill_lightmap_triangle(clipped);
+    fill_light_map_triangle(clipped);
     int compared = 0;
     for (int y = 16; y < 184; ++y)
         for (int x = std::max(0, c.shift); x < std::min(320, 320 + c.shift); ++x) {
@@ -131,7 +131,7 @@ class FullWidthSpan : public OnLightMap<::testing::TestWithParam<FullSpanCase>> 
 TEST_P(FullWidthSpan, WritesItsPixelsFromTheLongEdge) {
     const FullSpanCase& c = GetParam();
     TriangleBlock t = block_of(c.corners);
-    fill_lightmap_triangle(t);
+    fill_light_map_triangle(t);
     EXPECT_EQ(written_run(c.row), (Columns{0, 319}));
     for (int k = 0; k < 320; ++k)
         ASSERT_EQ(pixel(c.long_edge_column + k * c.direction, c.row), light_entry(k * 100 / 256, 0)) << k;
@@ -153,7 +153,7 @@ TEST_F(LightMapFill, OnePixelSpansInBothDirections) {
         TriangleBlock t = block_of({{{160, 40, texel(7), texel(9)},
                                      {160 + 40 * direction, 80, texel(47), texel(9)},
                                      {160 - 5 * direction, 120, texel(7), texel(49)}}});
-        fill_lightmap_triangle(t);
+        fill_light_map_triangle(t);
         EXPECT_EQ(written_run(40), (Columns{160, 160})) << direction;
         EXPECT_EQ(pixel(160, 40), light_entry(7, 9));
     }
@@ -163,7 +163,7 @@ TEST_F(LightMapFill, OnePixelSpansInBothDirections) {
 template <bench::SpanForm Form>
 void expect_same_as_plain() {
     fill_light_map_fixture();
-    expect_same_pixels(fill_lightmap_triangle, bench::fill_lightmap_triangle_as<Form>, 0x40, 0);
+    expect_same_pixels(fill_light_map_triangle, bench::fill_light_map_triangle_as<Form>, 0x40, 0);
 }
 
 TEST(LightMapSpan, CompilerUnrolledGivesThePlainPixels) { expect_same_as_plain<bench::SpanForm::compiler_unrolled>(); }

@@ -1,5 +1,5 @@
 #include "intro/assets/assets.h"
-#include "intro/core/intro.h"
+#include "intro/core/lifecycle.h"
 #include "intro/core/texts.h"
 #include "intro/core/timeline.h"
 #include "intro/core/timer.h"

@@ -1,11 +1,8 @@
-// The bump texture and the bump filler. A pixel's texture coordinates pick a
-// displacement dy × 256 + dx from the emblem; the face's light position
-// shifted by it picks the light-map entry the pixel shows.
+// The bump texture: per texel a displacement dy × 256 + dx of the light
+// position, which picks the light-map entry a bump-mapped pixel shows.
 #pragma once
 #include <array>
 #include <cstdint>
-
-#include "intro/raster/triangle_block.h"
 
 // The 64 × 128 emblem, padded with zero rows to 256 so that the full high
 // byte of v indexes it directly: rows 64–255 displace by 0. Entry (column c,
@@ -18,5 +15,3 @@ alignas(64) extern BumpTexture bump_texture;
 
 // Lays the stored emblem into rows 0–63 (build_light_map calls it).
 void build_bump_texture();
-
-void fill_bump_triangle(TriangleBlock& block);

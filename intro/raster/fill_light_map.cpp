@@ -1,6 +1,6 @@
 // The light-map filler's texel rule over the mapped walk. The span is a
 // plain loop: one table read a pixel.
-#include "intro/raster/light_map.h"
+#include "intro/raster/fill_light_map.h"
 #include "intro/raster/mapped_row.h"
 
 namespace {
@@ -26,6 +26,6 @@ struct LightMapTexels {
 
 }  // namespace
 
-void fill_lightmap_triangle(TriangleBlock& block) {
+void fill_light_map_triangle(TriangleBlock& block) {
     walk_mapped_triangle(block, LightMapTexels{block.colour_byte});
 }

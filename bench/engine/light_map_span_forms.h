@@ -4,13 +4,13 @@
 // per cent of the plain loop on the show's triangles, either way from run to
 // run), and chunks of eight texels stored without a loop for short spans
 // (building eight texels costs more than the show's five-pixel spans save).
-// All write the pixels of fill_lightmap_triangle (the raster tests hold them
+// All write the pixels of fill_light_map_triangle (the raster tests hold them
 // to it); the benchmarks keep them as the alternatives to beat.
 #pragma once
 #include <cstdint>
 #include <cstring>
 
-#include "intro/raster/light_map.h"
+#include "intro/raster/fill_light_map.h"
 #include "intro/raster/mapped_row.h"
 
 namespace bench {
@@ -146,7 +146,7 @@ struct LightMapSpanForm {
 };
 
 template <SpanForm Form>
-inline void fill_lightmap_triangle_as(TriangleBlock& block) {
+inline void fill_light_map_triangle_as(TriangleBlock& block) {
     walk_mapped_triangle(block, LightMapSpanForm<Form>{block.colour_byte});
 }
 
