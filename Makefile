@@ -5,7 +5,7 @@ PRESET ?= default
 BUILD  := build/$(PRESET)
 JOBS   ?= $(shell nproc)
 
-.PHONY: all deps test-deps configure build show check web-check bench assets music golden clean
+.PHONY: all deps test-deps configure build show check web web-check bench assets music golden clean
 
 all: build
 
@@ -32,10 +32,20 @@ check: test-deps
 	@cmake --build --preset $(PRESET) -j$(JOBS)
 	@scripts/check $(PRESET) $(JOBS)
 
-# The wasm build (Debian's emscripten; libxmp built from Debian's source the
-# first time) and its tests under node.
+# The page: the wasm build (Debian's emscripten; libxmp built from Debian's
+# source the first time) of the show into build/web/, static files to serve.
+web:
+	@scripts/install-deps web
+	@cmake --preset web >/dev/null
+	@cmake --build --preset web -j$(JOBS) --target web_page
+	@echo "make web: the page is in build/web/ (python3 -m http.server -d build/web -b 127.0.0.1 8000)"
+
+# The web tests: under node against the native program (built here first),
+# and the page in headless Chromium.
 web-check:
-	@scripts/install-deps web tests
+	@scripts/install-deps show tests web
+	@test -f build/default/build.ninja || cmake --preset default
+	@cmake --build --preset default -j$(JOBS) --target velkorin
 	@cmake --preset web >/dev/null
 	@cmake --build --preset web -j$(JOBS)
 	@scripts/check web $(JOBS)

@@ -70,6 +70,8 @@ const status = {
     ? { indices: lastShown.indices.slice(0, WIDTH * HEIGHT), palette: lastShown.palette.slice() }
     : null),
   level: () => (sound ? sound.level() : 0),
+  clock: () => (sound ? sound.context.currentTime : 0),
+  audible: () => Boolean(sound && sound.audible),
 };
 window.velkorin = status;
 
@@ -98,6 +100,7 @@ function showEnd() {
   if (text) {
     endText.textContent = text;
     endText.hidden = false;
+    document.body.classList.add('ended');
   }
 }
 

@@ -12,7 +12,8 @@ export class SoundSchedule {
     this.gain.gain.value = muted ? 0 : volume;
     this.analyser = context.createAnalyser();
     this.gain.connect(this.analyser);
-    if (!muted) this.analyser.connect(context.destination);
+    this.audible = !muted;  // whether the sound reaches the output at all
+    if (this.audible) this.analyser.connect(context.destination);
     this.next = 0;        // when the next block starts, on the audio clock
     this.late = 0;        // blocks that started late, from the first sound on
     this.started = false;
