@@ -5,7 +5,7 @@ PRESET ?= default
 BUILD  := build/$(PRESET)
 JOBS   ?= $(shell nproc)
 
-.PHONY: all deps test-deps configure build show check web web-check bench assets music golden clean
+.PHONY: all deps test-deps configure build show check web web-build web-check web-bench bench assets music golden clean
 
 all: build
 
@@ -42,13 +42,19 @@ web:
 
 # The web tests: under node against the native program (built here first),
 # and the page in headless Chromium.
-web-check:
+web-check: web-build
+	@scripts/check web $(JOBS)
+
+web-build:
 	@scripts/install-deps show tests web
 	@test -f build/default/build.ninja || cmake --preset default
 	@cmake --build --preset default -j$(JOBS) --target velkorin
 	@cmake --preset web >/dev/null
 	@cmake --build --preset web -j$(JOBS)
-	@scripts/check web $(JOBS)
+
+# The page's sizes, node against native, the whole show in headless Chromium.
+web-bench: web-build
+	@scripts/web-bench
 
 bench: test-deps
 	@cmake --preset $(PRESET) >/dev/null

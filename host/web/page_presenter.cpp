@@ -59,4 +59,4 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Presenter> make_page_presenter() { return std::make_unique<PagePresenter>(); }
+std::unique_ptr<Presenter> make_page_presenter(const WebOptions&) { return std::make_unique<PagePresenter>(); }

@@ -6,7 +6,8 @@
 #include <memory>
 
 #include "host/web/presenter.h"
+#include "host/web/web_options.h"
 
 constexpr double PAGE_AHEAD_MS = 250;
 
-std::unique_ptr<Presenter> make_page_presenter();
+std::unique_ptr<Presenter> make_page_presenter(const WebOptions& options);

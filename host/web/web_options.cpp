@@ -1,6 +1,7 @@
 #include "host/web/web_options.h"
 
-#include <cstring>
+#include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "platform/exit_codes.h"
@@ -33,8 +34,11 @@ bool read_times(std::string_view text, std::vector<std::uint64_t>& times) {
 }  // namespace
 
 int parse_web_options(int argc, const char* const argv[], WebOptions& o, std::FILE* err) {
+    constexpr std::array<std::string_view, 6> valued{"--start-order", "--order-ms", "--volume",
+                                                     "--module", "--screenshot", "--sound-out"};
     for (int i = 1; i < argc; ++i) {
         const std::string_view name = argv[i];
+        const bool known_valued = std::find(valued.begin(), valued.end(), name) != valued.end();
         const bool has_value = i + 1 < argc;
         const std::string_view value = has_value ? argv[i + 1] : "";
         std::uint64_t n = 0;
@@ -51,6 +55,9 @@ int parse_web_options(int argc, const char* const argv[], WebOptions& o, std::FI
         } else if (name == "--page") {
             o.page = true;
             continue;
+        } else if (!known_valued) {
+            std::fprintf(err, "velkorin: unknown option %s\n", argv[i]);
+            return EXIT_USAGE;
         } else if (!has_value) {
             ok = false;
         } else if (name == "--start-order") {
@@ -66,11 +73,8 @@ int parse_web_options(int argc, const char* const argv[], WebOptions& o, std::FI
             o.module = value;
         } else if (name == "--screenshot") {
             ok = read_times(value, o.screenshots_ms);
-        } else if (name == "--sound-out") {
-            o.sound_out = value;
         } else {
-            std::fprintf(err, "velkorin: unknown option %s\n", argv[i]);
-            return EXIT_USAGE;
+            o.sound_out = value;
         }
         if (!ok) {
             std::fprintf(err, "velkorin: %s needs %s\n", argv[i],
