@@ -9,7 +9,7 @@ import { serve } from './serve.mjs';
 
 const server = await serve(path.resolve(process.env.ORROW_WEB_PAGE ?? 'build/web'));
 const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium', headless: true,
+  executablePath: '/usr/bin/chromium', headless: true, protocolTimeout: 900_000,
   args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
 });
 try {

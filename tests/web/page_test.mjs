@@ -5,7 +5,9 @@
 //   late audio buffer, and the sound is not silent (an analyser's level),
 // - Escape ends the show: the end screen in text() and under the canvas,
 //   exitCode 0,
-// - ?mute plays with no audio output.
+// - ?mute plays with no audio output,
+// - keys= (with order-ms=, the timing-only song): F12 brings up the crash
+//   report as Print Screen does, C continues the show.
 // Screenshots of the page are left in ORROW_WEB_TEST_OUT to be looked at.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -128,16 +130,27 @@ async function muted(browser, url) {
   await page.close();
 }
 
+async function crashReportByKeys(browser, url) {
+  const page = await open(browser, url, 'order-ms=4800&keys=2000:F12,4000:C');
+  await page.mouse.click(480, 300);
+  await waitFor(page, () => velkorin.text().includes('crash protection'), 'the crash report after F12');
+  check((await page.evaluate(() => velkorin.screen())) === null, 'screen() is not null in text mode');
+  await waitFor(page, () => velkorin.shownMs > 4000 && velkorin.screen() !== null, 'the show again after C');
+  check(!(await status(page)).ended, 'the show ended after C');
+  await page.close();
+}
+
 const server = await serve(path.resolve(ORROW_WEB_PAGE));
 const url = `http://127.0.0.1:${server.address().port}`;
 const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium', headless: true,
+  executablePath: '/usr/bin/chromium', headless: true, protocolTimeout: 900_000,
   args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
 });
 let failed = false;
 try {
   await fromOrder20(browser, url);
   await muted(browser, url);
+  await crashReportByKeys(browser, url);
 } catch (error) {
   console.error(error.message);
   failed = true;
