@@ -20,12 +20,20 @@ try {
   await page.mouse.click(480, 300);
   await page.waitForFunction(() => velkorin.shown > 0, { polling: 'raf', timeout: 60_000 });
   const firstFrameMs = Date.now() - clicked;
-  const start = await page.evaluate(() => ({ frames: velkorin.frames, shown: velkorin.shown, clock: velkorin.clock() }));
-  await page.waitForFunction(() => velkorin.ended, { polling: 1000, timeout: 600_000 });
-  const end = await page.evaluate(() => ({
+  const sample = () => page.evaluate(() => ({
     frames: velkorin.frames, shown: velkorin.shown, clock: velkorin.clock(), lateAudio: velkorin.lateAudio,
-    exitCode: velkorin.exitCode, endScreen: velkorin.text().includes('\u250c'),
+    ended: velkorin.ended, exitCode: velkorin.exitCode, endScreen: velkorin.text().includes('\u250c'),
   }));
+  // The rate between the first frame drawn and the last sample that found
+  // new frames (after the program's end the clock goes on without them).
+  const start = await sample();
+  let end = start, last = start;
+  for (const limit = Date.now() + 600_000; !last.ended && Date.now() < limit;) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    last = await sample();
+    if (last.frames > end.frames) end = last;
+  }
+  end = { ...end, lateAudio: last.lateAudio, exitCode: last.exitCode, endScreen: last.endScreen };
   const span = end.clock - start.clock;
   console.log(`page, whole show: ${((end.frames - start.frames) / span).toFixed(2)} frames a second produced ` +
     `over ${span.toFixed(1)} s of the audio clock (goal 70.00 ± 0.1), ${end.lateAudio} late audio buffers (goal 0), ` +
