@@ -7,7 +7,7 @@ JOBS   ?= $(shell nproc)
 # make bench RECORD=1: the whole-show recordings too.
 RECORD ?= 0
 
-.PHONY: all deps test-deps configure build show check web-check bench assets music golden clean
+.PHONY: all deps test-deps configure build show check web web-build web-check web-bench bench assets music golden clean
 
 all: build
 
@@ -36,13 +36,29 @@ check: test-deps
 	@cmake --build --preset $(PRESET) -j$(JOBS)
 	@scripts/check $(PRESET) $(JOBS)
 
-# The wasm build (Debian's emscripten; libxmp built from Debian's source the
-# first time) and its tests under node.
-web-check:
-	@scripts/install-deps web tests
+# The page: the wasm build (Debian's emscripten; libxmp built from Debian's
+# source the first time) of the show into build/web/, static files to serve.
+web:
+	@scripts/install-deps web
+	@cmake --preset web >/dev/null
+	@cmake --build --preset web -j$(JOBS) --target web_page
+	@echo "make web: the page is in build/web/ (python3 -m http.server -d build/web -b 127.0.0.1 8000)"
+
+# The web tests: under node against the native program (built here first),
+# and the page in headless Chromium.
+web-check: web-build
+	@scripts/check web $(JOBS)
+
+web-build:
+	@scripts/install-deps show tests web
+	@test -f build/default/build.ninja || cmake --preset default
+	@cmake --build --preset default -j$(JOBS) --target velkorin
 	@cmake --preset web >/dev/null
 	@cmake --build --preset web -j$(JOBS)
-	@scripts/check web $(JOBS)
+
+# The page's sizes, node against native, the whole show in headless Chromium.
+web-bench: web-build
+	@scripts/web-bench
 
 # RECORD=1 adds the whole-show recordings, which take several minutes more.
 bench: test-deps

@@ -1,13 +1,17 @@
-# orrow_library(<name> [DEPS <targets>...])
-# One library per folder, made of the folder's .cpp files; the targets it
+# orrow_library(<name> [DEPS <targets>...] [WITHOUT <files>...])
+# One library per folder, made of the folder's .cpp files (but those named
+# in WITHOUT, for a build that lacks what they need); the targets it
 # links are the only ones its code may use. Its include path is the tree's
 # root, from which every project include is written, and whatever its DEPS
 # bring: a folder that does not link SDL2, libpng or libxmp cannot include
 # <SDL.h>. That a folder includes only the folders it links (the root's
 # headers are all on every path) is checked by scripts/check-layers.
 function(orrow_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;WITHOUT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(file ${ARG_WITHOUT})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})

@@ -1,5 +1,10 @@
 #include "host/player/module_song.h"
 
+// libxmp's xmp.h includes <emscripten.h> inside its extern "C" on wasm: it
+// must come first, outside.
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <xmp.h>
 
 #include <algorithm>

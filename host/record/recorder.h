@@ -18,7 +18,7 @@
 #include "host/record/frame_sink.h"
 #include "host/record/progress.h"
 #include "host/screen/indexed_image.h"
-#include "host/record/sound_track.h"
+#include "host/player/sound_track.h"
 #include "platform/machine.h"
 
 constexpr std::uint64_t END_SCREEN_HOLD_REFRESHES = 3 * pc::REFRESH_HZ;

@@ -1,77 +1,120 @@
-// The page around the show: click to start, the producer paced against the
-// audio clock, the latest due frame drawn at each animation frame, and the
-// status object window.velkorin.
-//
-// A prototype of the static files: until the wasm module is there, the
-// frames and the sound come from a test pattern (testPattern below) that
-// stands where the module's frame and sample hand-over will be.
-import { FrameQueue, HEIGHT, Screen, WIDTH } from './screen.js';
+// The page around the show: click to start, the module (velkorin_page.js,
+// its factory VelkorinModule) producing refreshes paced against the audio
+// clock, the latest due frame drawn at each animation frame, the keys
+// passed on as a PC keyboard's, and the status object window.velkorin.
+import { FrameQueue, Screen, WIDTH, HEIGHT } from './screen.js';
 import { SoundSchedule } from './sound.js';
-import { scanBytes } from './keys.js';
+import { codeNamed, scanBytes } from './keys.js';
 
 const FPS = 70;
-const RATE = 44100;
-const AHEAD_SECONDS = 0.25;  // how much sound is kept scheduled
+const RATE = 48000;           // the player's mixing rate unless ORROW.CFG says otherwise
+const AHEAD_SECONDS = 0.25;   // what the module keeps produced ahead (PAGE_AHEAD_MS)
+const KEY_HOLD_MS = 80;       // a scripted key's hold, as the native --keys
+const TEXT_COLUMNS = 80;
+const TEXT_ROWS = 25;
 
 const query = new URLSearchParams(location.search);
 const canvas = document.getElementById('screen');
 const start = document.getElementById('start');
+const endText = document.getElementById('end-text');
 const screen = new Screen(canvas);
 screen.square = query.get('aspect') === 'square';
-// Room for every frame of the sound scheduled ahead: a smaller queue would
-// drop the frames due soonest and show none.
-const queue = new FrameQueue(Math.ceil(AHEAD_SECONDS * FPS) + 4);
+// Room for every frame produced ahead, and more: a smaller queue would drop
+// the frames due soonest and show none.
+const queue = new FrameQueue(Math.ceil(AHEAD_SECONDS * FPS) * 2 + 8);
 
-// One 1/70 s of the show: a frame and its samples. The module will fill
-// these from its screen, its DAC and its song.
-function testPattern(k) {
-  const indices = new Uint8Array(WIDTH * HEIGHT);
-  for (let y = 0; y < HEIGHT; ++y)
-    for (let x = 0; x < WIDTH; ++x) indices[y * WIDTH + x] = (x + y + k) & 0xff;
-  const palette = new Uint8Array(768);
-  for (let i = 0; i < 256; ++i) {
-    palette[3 * i] = i;
-    palette[3 * i + 1] = (i * 2) & 0xff;
-    palette[3 * i + 2] = 255 - i;
+// The command line the query stands for.
+function programArguments() {
+  const args = ['--page'];
+  for (const [name, option] of [['start-order', '--start-order'], ['volume', '--volume'], ['order-ms', '--order-ms']]) {
+    if (query.has(name)) args.push(option, query.get(name));
   }
-  const samples = new Int16Array(2 * Math.round(RATE / FPS));
-  for (let i = 0; i < samples.length / 2; ++i) {
-    const t = (k * samples.length / 2 + i) / RATE;
-    samples[2 * i] = samples[2 * i + 1] = Math.round(3000 * Math.sin(2 * Math.PI * 220 * t));
-  }
-  return { indices, palette, samples };
+  if (query.has('mute')) args.push('--mute');
+  if (!query.has('order-ms')) args.push('--module', '/data/morvtune.mod');
+  return args;
 }
 
-const status = {
-  frames: 0, shown: 0, lateAudio: 0, order: null, ended: false, exitCode: null,
-  text: () => '',
-  screen: () => (lastShown ? { indices: lastShown.indices.slice(), palette: lastShown.palette.slice() } : null),
-};
-window.velkorin = status;
+// keys=T:KEY,...: each key pressed at T ms of the show (from the first
+// order shown) and released KEY_HOLD_MS later, as the bytes they give.
+function keyScript() {
+  const events = [];
+  for (const item of (query.get('keys') ?? '').split(',').filter(Boolean)) {
+    const [t, name] = item.split(':');
+    const code = codeNamed(name ?? '');
+    events.push({ t: Number(t), bytes: scanBytes(code, true) });
+    events.push({ t: Number(t) + KEY_HOLD_MS, bytes: scanBytes(code, false) });
+  }
+  return events.sort((a, b) => a.t - b.t);
+}
+
+let codePage = [];
 let lastShown = null;
 let sound = null;
+let finished = null;  // { code, due } once the program has ended
+const script = keyScript();
+const keyBytes = [];
 
-// Keeps AHEAD_SECONDS of the show produced: each frame is due when its
-// samples start playing, so the picture follows the sound heard.
-function produce() {
-  while (sound.ahead() < AHEAD_SECONDS) {
-    const piece = testPattern(status.frames);
-    const due = sound.push(piece.samples, RATE);
-    queue.push(due, piece.indices, piece.palette);
+const status = {
+  frames: 0, shown: 0, lateAudio: 0, order: null, ended: false, exitCode: null, shownMs: null,
+  text: () => {
+    if (!lastShown || !lastShown.text) return '';
+    const lines = [];
+    for (let row = 0; row < TEXT_ROWS; ++row) {
+      let line = '';
+      for (let column = 0; column < TEXT_COLUMNS; ++column) line += codePage[lastShown.cells[2 * (row * TEXT_COLUMNS + column)]];
+      lines.push(line);
+    }
+    return lines.join('\n');
+  },
+  screen: () => (lastShown && !lastShown.text
+    ? { indices: lastShown.indices.slice(0, WIDTH * HEIGHT), palette: lastShown.palette.slice() }
+    : null),
+  level: () => (sound ? sound.level() : 0),
+  clock: () => (sound ? sound.context.currentTime : 0),
+  audible: () => Boolean(sound && sound.audible),
+};
+window.velkorin = status;
+
+// What the module calls (host/web/page_presenter.cpp).
+const page = {
+  setCodePage(glyphs) { codePage = Array.from(glyphs); },
+  present(refresh) {
+    const due = sound.push(refresh.samples, refresh.rate, refresh.channels);
+    queue.push(due, refresh);
     ++status.frames;
+    status.lateAudio = sound.late;
+  },
+  aheadMs() { return sound.ahead() * 1000; },
+  key(showMs) {
+    while (script.length > 0 && script[0].t <= showMs) keyBytes.push(...script.shift().bytes);
+    return keyBytes.length > 0 ? keyBytes.shift() : -1;
+  },
+  finish(code) { finished = { code, due: sound ? sound.next : 0 }; },
+};
+
+function showEnd() {
+  if (status.ended || !finished || (sound && sound.context.currentTime < finished.due)) return;
+  status.ended = true;
+  status.exitCode = finished.code;
+  const text = status.text();
+  if (text) {
+    endText.textContent = text;
+    endText.hidden = false;
+    document.body.classList.add('ended');
   }
-  status.lateAudio = sound.late;
 }
 
 function animate() {
-  produce();
   const latest = queue.take(sound.context.currentTime);
   if (latest) {
-    screen.draw(latest.indices, latest.palette);
+    screen.draw(latest.indices, latest.palette, latest.width, latest.height);
     lastShown = latest;
+    status.order = latest.order;
+    status.shownMs = latest.showMs;
     ++status.shown;
   }
-  requestAnimationFrame(animate);
+  showEnd();
+  if (!status.ended) requestAnimationFrame(animate);
 }
 
 function begin() {
@@ -80,25 +123,38 @@ function begin() {
   const context = new AudioContext({ sampleRate: RATE });
   sound = new SoundSchedule(context, {
     muted: query.has('mute'),
-    volume: query.has('volume') ? Number(query.get('volume')) / 64 : 1,
   });
-  // A producer timer as well: a hidden page gets no animation frames, and
-  // the sound must go on.
-  setInterval(produce, 20);
   requestAnimationFrame(animate);
+  // The end is noted without animation frames too (a hidden page has none).
+  const ending = setInterval(() => {
+    showEnd();
+    if (status.ended) clearInterval(ending);
+  }, 100);
+  window.VelkorinModule({
+    arguments: programArguments(),
+    page,
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    onExit: (code) => { if (!finished) page.finish(code); },
+  }).catch((error) => {
+    console.error(error);
+    if (!finished) page.finish(1);
+  });
 }
 
 addEventListener('click', begin);
 canvas.addEventListener('dblclick', () => canvas.requestFullscreen?.());
-// The key's bytes go to the module's keyboard once it is there.
-const keyBytes = [];
 for (const type of ['keydown', 'keyup']) {
   addEventListener(type, (event) => {
     if (event.repeat) return;
+    if (event.code === 'F11') {
+      event.preventDefault();
+      if (type === 'keydown') canvas.requestFullscreen?.();
+      return;
+    }
     const bytes = scanBytes(event.code, type === 'keydown');
     if (bytes.length === 0) return;
-    if (event.code !== 'F11') event.preventDefault();
+    event.preventDefault();
     keyBytes.push(...bytes);
   });
 }
-status.keyBytes = () => keyBytes.splice(0);

@@ -1,9 +1,11 @@
-// The picture: a 320 x 200 frame of palette indices and its 768-byte
-// palette (8 bits a component) drawn on a canvas at 4:3, an integer
-// pre-scale first and then a linear fit, as the window does; black around it.
+// The picture: a frame of palette indices (320 x 200 in graphics mode,
+// 640 x 400 for the text screens) and its 768-byte palette (8 bits a
+// component) drawn on a canvas at 4:3, an integer pre-scale first and then
+// a linear fit, as the window does; black around it.
 
 export const WIDTH = 320;
 export const HEIGHT = 200;
+export const MAX_PIXELS = 640 * 400;
 
 // Packs a palette into the canvas's RGBA words (little-endian: ABGR).
 export function paletteWords(palette, words = new Uint32Array(256)) {
@@ -32,13 +34,20 @@ export class Screen {
   constructor(canvas) {
     this.canvas = canvas;
     this.context = canvas.getContext('2d', { alpha: false });
-    this.frame = new OffscreenCanvas(WIDTH, HEIGHT);
-    this.frameContext = this.frame.getContext('2d', { alpha: false });
-    this.image = this.frameContext.createImageData(WIDTH, HEIGHT);
-    this.pixels = new Uint32Array(this.image.data.buffer);
+    this.frame = null;     // the frame at its own size, made for each size met
     this.words = new Uint32Array(256);
     this.scaled = null;  // the integer pre-scale, made for the canvas's size
     this.square = false;
+  }
+
+  frameOf(width, height) {
+    if (!this.frame || this.frame.width !== width || this.frame.height !== height) {
+      this.frame = new OffscreenCanvas(width, height);
+      this.frameContext = this.frame.getContext('2d', { alpha: false });
+      this.image = this.frameContext.createImageData(width, height);
+      this.pixels = new Uint32Array(this.image.data.buffer);
+      this.scaled = null;
+    }
   }
 
   // The canvas's backing store follows its laid-out size at the device's
@@ -54,17 +63,18 @@ export class Screen {
     }
   }
 
-  draw(indices, palette) {
+  draw(indices, palette, width = WIDTH, height = HEIGHT) {
+    this.frameOf(width, height);
     paletteWords(palette, this.words);
-    for (let i = 0; i < WIDTH * HEIGHT; ++i) this.pixels[i] = this.words[indices[i]];
+    for (let i = 0; i < width * height; ++i) this.pixels[i] = this.words[indices[i]];
     this.frameContext.putImageData(this.image, 0, 0);
     this.resize();
     const to = fitRect(this.canvas.width, this.canvas.height, this.square);
     // Whole multiples of the frame up to the fitted size, nearest-neighbour,
     // then the rest of the way linearly: sharp pixels, no uneven rows.
-    const factor = Math.max(1, Math.floor(Math.min(to.width / WIDTH, to.height / HEIGHT)));
-    if (!this.scaled || this.scaled.width !== WIDTH * factor) {
-      this.scaled = new OffscreenCanvas(WIDTH * factor, HEIGHT * factor);
+    const factor = Math.max(1, Math.floor(Math.min(to.width / width, to.height / height)));
+    if (!this.scaled || this.scaled.width !== width * factor || this.scaled.height !== height * factor) {
+      this.scaled = new OffscreenCanvas(width * factor, height * factor);
       this.scaledContext = this.scaled.getContext('2d', { alpha: false });
       this.scaledContext.imageSmoothingEnabled = false;
     }
@@ -85,15 +95,17 @@ export class FrameQueue {
   // capacity: at least the frames produced ahead of the clock.
   constructor(capacity) {
     this.slots = Array.from({ length: capacity }, () => ({
-      due: 0, indices: new Uint8Array(WIDTH * HEIGHT), palette: new Uint8Array(768),
+      due: 0, width: WIDTH, height: HEIGHT, indices: new Uint8Array(MAX_PIXELS),
+      palette: new Uint8Array(768), cells: new Uint8Array(4000), text: false, showMs: 0, order: 0,
     }));
     this.head = 0;
     this.count = 0;
     this.skipped = 0;
   }
 
-  // Copies the frame in; a full queue drops its oldest.
-  push(due, indices, palette) {
+  // Copies the frame in (pixels, palette, its size; cells of the text
+  // screen, showMs and order when given); a full queue drops its oldest.
+  push(due, frame) {
     if (this.count === this.slots.length) {
       this.head = (this.head + 1) % this.slots.length;
       --this.count;
@@ -101,8 +113,14 @@ export class FrameQueue {
     }
     const slot = this.slots[(this.head + this.count) % this.slots.length];
     slot.due = due;
-    slot.indices.set(indices);
-    slot.palette.set(palette);
+    slot.width = frame.width ?? WIDTH;
+    slot.height = frame.height ?? HEIGHT;
+    slot.indices.set(frame.pixels);
+    slot.palette.set(frame.palette);
+    slot.text = Boolean(frame.cells);
+    if (frame.cells) slot.cells.set(frame.cells);
+    slot.showMs = frame.showMs ?? 0;
+    slot.order = frame.order ?? 0;
     ++this.count;
   }
 

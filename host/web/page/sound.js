@@ -1,4 +1,4 @@
-// The song's samples on the audio clock: blocks of interleaved 16-bit stereo
+// The song's samples on the audio clock: blocks of interleaved 16-bit samples
 // scheduled back to back as buffer sources. A block that could not start on
 // time is counted late; after one the schedule starts again a little ahead
 // of now, so the sound catches up rather than playing behind.
@@ -12,20 +12,23 @@ export class SoundSchedule {
     this.gain.gain.value = muted ? 0 : volume;
     this.analyser = context.createAnalyser();
     this.gain.connect(this.analyser);
-    if (!muted) this.analyser.connect(context.destination);
+    this.audible = !muted;  // whether the sound reaches the output at all
+    if (this.audible) this.analyser.connect(context.destination);
     this.next = 0;        // when the next block starts, on the audio clock
     this.late = 0;        // blocks that started late, from the first sound on
     this.started = false;
   }
 
-  // Schedules one block; returns the time it starts at.
-  push(samples, rate) {
-    const frames = samples.length / 2;
+  // Schedules one block (stereo, or mono on both sides); returns the time
+  // it starts at.
+  push(samples, rate, channels = 2) {
+    const frames = samples.length / channels;
     const buffer = this.context.createBuffer(2, frames, rate);
     const left = buffer.getChannelData(0), right = buffer.getChannelData(1);
+    const second = channels - 1;
     for (let i = 0; i < frames; ++i) {
-      left[i] = samples[2 * i] / 32768;
-      right[i] = samples[2 * i + 1] / 32768;
+      left[i] = samples[channels * i] / 32768;
+      right[i] = samples[channels * i + second] / 32768;
     }
     const now = this.context.currentTime;
     if (this.next < now) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/player/module_song.h"
-#include "host/record/sound_track.h"
+#include "host/player/sound_track.h"
 #include "tests/support/mod_builder.h"
 #include "tests/support/run_program.h"
 

@@ -1,7 +1,7 @@
-// A recording's sound track: the song's rendered stream laid against the
-// video's time. Track sample 0 plays at the machine time the track begins;
-// stream sample s at the song's start plus s / rate. Before the song starts
-// and after the program ends the track is silent.
+// A recording's (or the web page's) sound track: the song's rendered stream
+// laid against the video's time. Track sample 0 plays at the machine time
+// the track begins; stream sample s at the song's start plus s / rate.
+// Before the song starts and after the program ends the track is silent.
 #pragma once
 #include <array>
 #include <cstdint>

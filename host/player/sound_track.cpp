@@ -1,4 +1,4 @@
-#include "host/record/sound_track.h"
+#include "host/player/sound_track.h"
 
 #include <algorithm>
 #include <cstring>
@@ -43,7 +43,7 @@ std::int64_t SoundTrack::stream_at_track_start() const {
 }
 
 void SoundTrack::take(std::uint64_t from, std::uint64_t to, std::int16_t* out) {
-    std::memset(out, 0, (to - from) * channels_ * 2);
+    std::memset(out, 0, static_cast<std::size_t>((to - from) * channels_ * 2));
     if (!song_.started()) return;
     if (ended_) to = std::min(to, std::max(from, end_frame_));
     if (to <= from) return;

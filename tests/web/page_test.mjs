@@ -1,0 +1,161 @@
+// The page in headless Chromium, served on 127.0.0.1 from build/web:
+// - from start-order=20 it shows exactly the native program's frame at the
+//   same song position (screen() against a native screenshot),
+// - 70 frames a second are produced on the audio clock over 8 s with no
+//   late audio buffer, and the sound is not silent (an analyser's level),
+// - Escape ends the show: the end screen in text() and under the canvas,
+//   exitCode 0,
+// - ?mute plays with no audio output,
+// - keys= (with order-ms=, the timing-only song): F12 brings up the crash
+//   report as Print Screen does, C continues the show.
+// Screenshots of the page are left in ORROW_WEB_TEST_OUT to be looked at.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+import { readIndexedPng } from './png.mjs';
+import { serve } from './serve.mjs';
+
+const { NATIVE_VELKORIN, ORROW_WEB_PAGE, ORROW_WEB_TEST_OUT } = process.env;
+const WAIT_LIMIT_MS = 120_000;  // only a hang waits this long
+const MEASURE_S = 8;
+const out = ORROW_WEB_TEST_OUT ?? os.tmpdir();
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+const status = (page) => page.evaluate(() => ({
+  frames: velkorin.frames, shown: velkorin.shown, lateAudio: velkorin.lateAudio, order: velkorin.order,
+  ended: velkorin.ended, exitCode: velkorin.exitCode, level: velkorin.level(), clock: velkorin.clock(),
+}));
+
+async function waitFor(page, condition, what) {
+  const handle = await page.waitForFunction(condition, { timeout: WAIT_LIMIT_MS, polling: 50 }).catch(() => null);
+  check(handle, `timed out waiting for ${what}`);
+}
+
+// A native screenshot from the same start order at show time t_ms.
+function nativeFrame(startOrder, tMs) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'velkorin-page-'));
+  try {
+    const r = spawnSync(NATIVE_VELKORIN, ['--start-order', String(startOrder), '--virtual-time', '--display', 'none',
+      '--screenshot', String(tMs), '--screenshot-dir', dir], { encoding: 'latin1', timeout: WAIT_LIMIT_MS });
+    check(r.status === 0, `native velkorin: ${r.status} ${r.stderr}`);
+    return readIndexedPng(path.join(dir, `frame-${tMs}.png`));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+async function open(browser, url, query) {
+  const page = await browser.newPage();
+  page.on('pageerror', (error) => console.error(`page error: ${error.message}`));
+  await page.setViewport({ width: 960, height: 600 });
+  await page.goto(`${url}/?${query}`);
+  return page;
+}
+
+async function fromOrder20(browser, url) {
+  const page = await open(browser, url, 'start-order=20');
+  check((await status(page)).frames === 0, 'frames before the click');
+  await page.mouse.click(480, 300);
+  await waitFor(page, () => velkorin.shown > 10, 'the first frames shown');
+  // What was first produced is from order 20 on: nothing before it shown.
+  check((await status(page)).order >= 20, 'a frame from before order 20');
+
+  // The frame on the screen now and when in the show it is.
+  const shot = await page.evaluate(() => {
+    const s = velkorin.screen();
+    return s && { indices: Array.from(s.indices), palette: Array.from(s.palette), shownMs: velkorin.shownMs };
+  });
+  check(shot, 'no graphics frame shown');
+  // The page's frame of a refresh is the screen just before the refresh
+  // begins: the native screenshot in the millisecond before.
+  const tMs = Math.ceil(shot.shownMs) - 1;
+  const native = nativeFrame(20, tMs);
+  check(native.width === 320 && native.height === 200, 'native frame size');
+  const differing = shot.indices.findIndex((v, i) => v !== native.indices[i]);
+  check(differing < 0, `the page's frame at ${shot.shownMs} ms differs from the native one at ${tMs} ms from pixel ${differing}`);
+  check(shot.palette.every((v, i) => v === native.palette[i]), `the palette at ${shot.shownMs} ms differs from the native one`);
+
+  // Frames produced against the audio clock, the lateness and the level.
+  const first = await status(page);
+  let loudest = 0, last = first;
+  while (last.clock - first.clock < MEASURE_S) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    last = await status(page);
+    loudest = Math.max(loudest, last.level);
+  }
+  const fps = (last.frames - first.frames) / (last.clock - first.clock);
+  console.log(`from order 20: ${fps.toFixed(2)} frames a second produced over ${(last.clock - first.clock).toFixed(1)} s, ` +
+    `${last.shown - first.shown} drawn, ${last.lateAudio} late audio buffers, level up to ${loudest.toFixed(4)}`);
+  check(Math.abs(fps - 70) < 1, `${fps} frames a second produced`);
+  check(last.lateAudio === 0, `${last.lateAudio} audio buffers started late`);
+  check(loudest > 0.001, `the sound is silent (level ${loudest})`);
+  await page.screenshot({ path: path.join(out, 'page-order-20.png') });
+
+  // Escape, held a while as a person would.
+  await page.keyboard.down('Escape');
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  await page.keyboard.up('Escape');
+  await waitFor(page, () => velkorin.ended, 'the end after Escape');
+  const end = await page.evaluate(() => ({ text: velkorin.text(), exitCode: velkorin.exitCode,
+    under: document.getElementById('end-text').hidden ? '' : document.getElementById('end-text').textContent }));
+  check(end.exitCode === 0, `exit code ${end.exitCode} after Escape`);
+  const lines = end.text.split('\n');
+  check(lines.length === 25 && lines.every((l) => [...l].length === 80), 'text() is not 25 lines of 80 characters');
+  check(end.text.includes('\u250c'), 'no end screen in text()');
+  check(end.under === end.text, 'the end screen is not under the canvas');
+  await page.screenshot({ path: path.join(out, 'page-end.png') });
+  await page.close();
+}
+
+async function muted(browser, url) {
+  const page = await open(browser, url, 'mute');
+  await page.mouse.click(480, 300);
+  await waitFor(page, () => velkorin.order >= 1, 'order 1 with ?mute');
+  let loudest = 0;
+  for (let i = 0; i < 20; ++i) {
+    loudest = Math.max(loudest, (await status(page)).level);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  const s = await status(page);
+  check(s.frames > 0 && s.shown > 0, '?mute plays no frames');
+  check(loudest === 0, `?mute has sound (level ${loudest})`);
+  const connected = await page.evaluate(() => velkorin.audible());
+  check(!connected, '?mute sends sound to the output');
+  await page.close();
+}
+
+async function crashReportByKeys(browser, url) {
+  const page = await open(browser, url, 'order-ms=4800&keys=2000:F12,4000:C');
+  await page.mouse.click(480, 300);
+  await waitFor(page, () => velkorin.text().includes('crash protection'), 'the crash report after F12');
+  check((await page.evaluate(() => velkorin.screen())) === null, 'screen() is not null in text mode');
+  await waitFor(page, () => velkorin.shownMs > 4000 && velkorin.screen() !== null, 'the show again after C');
+  check(!(await status(page)).ended, 'the show ended after C');
+  await page.close();
+}
+
+const server = await serve(path.resolve(ORROW_WEB_PAGE));
+const url = `http://127.0.0.1:${server.address().port}`;
+const browser = await puppeteer.launch({
+  executablePath: '/usr/bin/chromium', headless: true, protocolTimeout: 900_000,
+  args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
+});
+let failed = false;
+try {
+  await fromOrder20(browser, url);
+  await muted(browser, url);
+  await crashReportByKeys(browser, url);
+} catch (error) {
+  console.error(error.message);
+  failed = true;
+} finally {
+  await browser.close();
+  server.close();
+}
+process.exit(failed ? 1 : 0);
