@@ -241,13 +241,11 @@ def _add_noise(loop, amount, seed):
     return [v + amount * top * b for v, b in zip(loop, band)]
 
 
-def chord_voicing(midi_notes, partials, seconds=0.25, noise=0.0, seed=7):
+def chord_voicing(midi_notes, partials, seconds=0.55, noise=0.0, seed=7):
     """A chord in one looped sample: each note a centre voice and two
     detuned ones, every note beating at its own rate so that their slow
     swells never line up into a hole. All voices start in phase: a new
-    chord comes in at full strength. The loop runs a quarter second or a
-    little more: the sixteen chords are a large part of the module, and
-    the module of the web page's download."""
+    chord comes in at full strength."""
     tones = [note_hz(m) for m in midi_notes]
     want = int(C3_RATE * seconds)
     length, bins = _loop_bins(tones, want, want + 2000)
