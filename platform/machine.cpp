@@ -176,6 +176,27 @@ void Machine::schedule(std::uint64_t t_ns, std::function<void()> fn) {
     events_.insert(later, std::move(event));
 }
 
+void Machine::shift_events(std::int64_t delta_ns) {
+    for (Event& e : events_) {
+        const std::int64_t t = static_cast<std::int64_t>(e.t_ns) + delta_ns;
+        e.t_ns = t < 0 ? 0 : static_cast<std::uint64_t>(t);
+    }
+}
+
+void Machine::power_on() {
+    memory.clear();
+    pic = Pic{};
+    pit = Pit{};
+    keyboard = KeyboardController{};
+    vga = Vga{};
+    routines_.clear();
+    raised_count_ = 0;
+    interrupts_enabled_ = true;
+    previous_was_status_read_ = false;
+    cpu_ = program_registers();
+    echo_at_line_start_ = true;
+}
+
 void Machine::run_due_events() {
     // An event's own calls into the machine are safe points too; they must
     // not start the same events again.

@@ -9,12 +9,12 @@
 #include "host/files/say.h"
 #include "host/launch/frontend_choice.h"
 #include "host/launch/scripted_events.h"
-#include "host/launch/seek_clock.h"
 #include "host/launch/song_checks.h"
 #include "host/player/player_setup.h"
 #include "host/player/resident_player.h"
 #include "host/record/recorder.h"
 #include "host/record/recording_sink.h"
+#include "host/watch/watch.h"
 #include "host/window/sdl_audio.h"
 #include "intro/core/lifecycle.h"
 #include "intro/show/show.h"
@@ -23,18 +23,12 @@
 
 namespace {
 
-std::unique_ptr<pc::Clock> make_clock(const LauncherOptions& o) {
-    if (o.virtual_time) return std::make_unique<pc::VirtualClock>(o.fps);
-    if (o.start_order > 0) return std::make_unique<SeekClock>();
-    return std::make_unique<pc::RealClock>();
-}
-
 // Everything a person sees and hears of the show begins here: at once, or
-// once an unseen run from order 0 has reached the first order to be shown.
+// once an unseen run from order 0 has reached the first point to be shown.
 struct Presentation {
     pc::Machine& machine;
     Frontend& frontend;
-    ModuleSong* module;
+    Watch& watch;
     Recorder* recorder;
     ScriptedEvents& events;
     bool takes_keys;
@@ -44,18 +38,16 @@ struct Presentation {
     void begin(std::uint64_t skipped) {
         presenting = true;
         skipped_ns = skipped;
-        if (auto* seek = dynamic_cast<SeekClock*>(&machine.clock)) seek->go_real();
-        if (module) module->hold(false);
         events.schedule(skipped_ns, takes_keys, [this] { frontend.script_done(); });
         if (recorder) recorder->start(machine.now_ns());
-        machine.set_heartbeat_hook([this] { frontend.heartbeat(); });
+        machine.set_heartbeat_hook([this] { watch.heartbeat(); });
     }
 };
 
 int run_show(const LauncherOptions& o, PlayerSetup& music, std::uint64_t show_ns, FrameSink* sink,
-             const PieceRole& role) {
-    const std::unique_ptr<pc::Clock> clock = make_clock(o);
-    auto machine = std::make_unique<pc::Machine>(*clock);
+             const PieceRole& role, std::uint64_t start_ms) {
+    ShowClock clock(o.virtual_time, o.fps);
+    auto machine = std::make_unique<pc::Machine>(clock);
     pc::Machine& m = *machine;
     // Closing the window ends the show at once, through the intro's own shutdown, with exit code 0.
     ChosenFrontend chosen = choose_frontend(m, o, [&m] {
@@ -67,19 +59,44 @@ int run_show(const LauncherOptions& o, PlayerSetup& music, std::uint64_t show_ns
     pc::attach(&m);
     ResidentPlayer player(m, *music.song);
     if (!o.no_player) player.make_resident();
+    Watch watch({m, clock, player, *music.song, music.module, !o.no_player});
+    watch.set_frontend(chosen.frontend.get(), chosen.takes_keys);
+    chosen.frontend->set_controls(&watch);
     std::unique_ptr<Recorder> recorder;
+    // A run again from the start after a seek back prints its texts again: they are not the show's.
+    const auto write_out = [&watch](std::string_view text) {
+        if (!watch.replaying()) sys::write_standard_output(text);
+    };
     if (sink) {
         recorder = std::make_unique<Recorder>(m, *sink, show_ns, music.audible ? music.module : nullptr);
         recorder->limit(role.range);
-        m.set_text_sink([&recorder](std::string_view text) { recorder->pass_text(text, sys::write_standard_output); });
+        m.set_text_sink([&recorder, &watch](std::string_view text) {
+            if (!watch.replaying()) recorder->pass_text(text, sys::write_standard_output);
+        });
     } else {
-        m.set_text_sink(sys::write_standard_output);
+        m.set_text_sink(write_out);
     }
     ScriptedEvents events(m, o);
-    Presentation show{m, *chosen.frontend, music.module, recorder.get(), events, chosen.takes_keys};
-    if (o.start_order > 0 && music.module) music.module->hold(true);
+    events.set_controls(&watch);
+    Presentation show{m, *chosen.frontend, watch, recorder.get(), events, chosen.takes_keys};
+    if (start_ms > 0) {
+        watch.start_at(start_ms, o.paused);
+        watch.set_arrival_hook([&] {
+            if (!show.presenting) show.begin(m.now_ns());
+        });
+    } else if (o.start_order > 0) {
+        watch.start_at_order(o.start_order, o.paused);
+    } else {
+        watch.start_at(0, o.paused);
+    }
     SongEnd song_end;
+    unsigned restarts = 0;
     player.set_order_hook([&](std::uint8_t order) {
+        // A run from the start again after a seek hears the orders from 0 again.
+        if (watch.restarts() != restarts) {
+            restarts = watch.restarts();
+            song_end = SongEnd{};
+        }
         if (song_end.loops_back(order)) {
             say("the module %s loops back after order %u (to order %u), before order %u where the show ends: "
                 "the show ends here\n",
@@ -87,18 +104,20 @@ int run_show(const LauncherOptions& o, PlayerSetup& music, std::uint64_t show_ns
             shut_down();
             m.end_program(EXIT_FAILED);
         }
-        if (!show.presenting && order == o.start_order) show.begin(music.song->order_began_ns());
+        if (watch.order_heard(order) && !show.presenting) show.begin(music.song->order_began_ns());
     });
-    if (o.start_order == 0) show.begin(0);
-    int code = m.run_program(intro_main);
+    if (start_ms == 0 && o.start_order == 0) show.begin(0);
+    int code = watch.run(intro_main, [&] {
+        if (!recorder) chosen.frontend->finish();
+    });
     const std::uint64_t end_ms = (m.now_ns() - show.skipped_ns) / pc::NS_PER_MS;
     m.set_heartbeat_hook({});
     if (recorder) {
         const int recorded = recorder->finish();
         if (role.later()) report_piece(role, recorder->frames_sent(), recorded);
         if (recorded != 0) code = recorded;
+        chosen.frontend->finish();
     }
-    chosen.frontend->finish();
     // A window's hold of the end screen still takes the shots due in it.
     if (!events.report_screenshots(end_ms) && code == 0) code = EXIT_FAILED;
     pc::attach(nullptr);
@@ -122,7 +141,16 @@ int run_launcher(const LauncherOptions& o) {
         if (const int code = set_up_player(request, music); code >= 0) return code;
     }
     if (const int code = check_song_and_start(o, music); code >= 0) return code;
-    const std::uint64_t show_ns = expected_show_ns(o.start_order, *music.song);
+    std::uint64_t start_ms = 0;
+    std::uint64_t show_ns = expected_show_ns(o.start_order, *music.song);
+    if (!o.start.empty()) {
+        const ShowPlan plan = plan_show(*music.song);
+        if (const std::string error = parse_show_time(o.start, plan, start_ms); !error.empty()) {
+            say("--start: %s\n", error.c_str());
+            return EXIT_USAGE;
+        }
+        show_ns = (plan.duration_ms - start_ms) * pc::NS_PER_MS;
+    }
     if (const std::string late = late_time_error(o, show_ns / pc::NS_PER_MS); !late.empty()) {
         say("%s\n", late.c_str());
         return EXIT_USAGE;
@@ -137,10 +165,10 @@ int run_launcher(const LauncherOptions& o) {
                                    role);
         if (!sink) return EXIT_FAILED;
     }
-    if (!role.later()) return run_show(o, music, show_ns, sink.get(), role);
+    if (!role.later()) return run_show(o, music, show_ns, sink.get(), role, start_ms);
     // A later run of a recording in pieces: the show unseen, its piece only.
     LauncherOptions later = o;
     later.display = Display::none;
     later.screenshots_ms.clear();
-    return run_show(later, music, show_ns, sink.get(), role);
+    return run_show(later, music, show_ns, sink.get(), role, start_ms);
 }

@@ -150,6 +150,10 @@ const Option OPTIONS[] = {
      [](LauncherOptions& o, std::string_view v) { return number(v, 20, 60'000, o.order_ms); }},
     {"start-order", "N", "show from order N on (default 0; the show ends at\norder 37); it runs unseen and unheard up to it",
      [](LauncherOptions& o, std::string_view v) { return number(v, 0, 255, o.start_order); }},
+    {"start", "TIME", "show from TIME on: seconds (95.5), m:ss.s (1:35.5)\nor a scene (title, formation, centre-piece,\ncluster, credits, finale); it runs unseen up to it",
+     [](LauncherOptions& o, std::string_view v) { return text(v, o.start); }},
+    {"paused", nullptr, "begin paused (Space or K plays)",
+     [](LauncherOptions& o, std::string_view) { return flag(o.paused); }},
     {"config", "FILE", "player configuration file (default: ORROW.CFG in\nthe current folder)",
      [](LauncherOptions& o, std::string_view v) { return text(v, o.config); }},
     {"module", "FILE", "module to play (MOD, S3M, XM, IT ...), over\nORROW.CFG's",
@@ -294,6 +298,7 @@ int parse_options(int argc, const char* const argv[], LauncherOptions& o, std::F
         fps_given = fps_given || name == "fps";
     }
     if (record_given && record_dir_given) return refuse("--record and --record-dir: give only one of them");
+    if (!o.start.empty() && o.start_order != 0) return refuse("--start and --start-order: give only one of them");
     // The timing-only song stands in for a module: a module named beside it would go unplayed.
     if (o.order_ms != 0 && !o.module.empty()) return refuse("--order-ms and --module: give only one of them");
     // Only the lossless master is made in pieces: a piece given for another form would be ignored.

@@ -24,6 +24,8 @@ struct LauncherOptions {
     std::uint32_t fps = 70;
     std::uint32_t order_ms = 0;     // given: the timing-only song with orders this long
     std::uint32_t start_order = 0;
+    std::string start;              // --start TIME: read against the song's scenes once it is loaded
+    bool paused = false;
     // The player.
     std::string config;             // ORROW.CFG to read (default: the one in the current folder)
     std::string module;             // the module to play, over the configuration's

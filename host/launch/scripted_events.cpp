@@ -28,10 +28,16 @@ void ScriptedEvents::schedule(std::uint64_t skipped_ns, bool keys_can_come, std:
 }
 
 void ScriptedEvents::press(const ScanSequence& codes, std::uint64_t t_ns) {
-    machine_.schedule(t_ns, [this, &codes] {
+    const ControlKey control = control_for_make(codes.make.data(), codes.make.size(), false, false);
+    machine_.schedule(t_ns, [this, &codes, control] {
+        if (controls_ && control.control != Control::none && !machine_.in_cpu_event()) {
+            controls_->take(control);
+            return;
+        }
         for (std::uint8_t c : codes.make) machine_.keyboard.receive(c);
     });
-    machine_.schedule(t_ns + KEY_HOLD_MS * pc::NS_PER_MS, [this, &codes] {
+    machine_.schedule(t_ns + KEY_HOLD_MS * pc::NS_PER_MS, [this, &codes, control] {
+        if (controls_ && control.control != Control::none && !machine_.in_cpu_event()) return;
         for (std::uint8_t c : codes.release) machine_.keyboard.receive(c);
     });
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/launch/options.h"
+#include "host/screen/show_controls.h"
 #include "platform/machine.h"
 
 // Which of --screenshot's shots were taken, and whether one could not be written.
@@ -21,6 +22,8 @@ public:
     // Schedules them all; keys_can_come: a window or a terminal takes keys.
     // done runs once the last scripted key is released.
     void schedule(std::uint64_t skipped_ns, bool keys_can_come, std::function<void()> done);
+    // Keys that stand for a viewer's control go there (but in the crash report).
+    void set_controls(ShowControls* controls) { controls_ = controls; }
     // Says which shots the program ended before; true when every shot was written.
     bool report_screenshots(std::uint64_t end_ms) const;
 
@@ -36,4 +39,5 @@ private:
     Screenshots shots_;
     ScanSequence terminate_;
     bool answering_ = false;
+    ShowControls* controls_ = nullptr;
 };

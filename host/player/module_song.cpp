@@ -72,6 +72,35 @@ void ModuleSong::start(std::uint64_t now_ns) {
     if (device_ && !held_) go_live();
 }
 
+void ModuleSong::rewind() {
+    const std::lock_guard guard(lock_);
+    if (started_) xmp_end_player(as_ctx(ctx_));
+    started_ = false;
+    live_ = false;
+    ticks_rendered_ = 0;
+    frames_rendered_ = 0;
+    pending_frames_ = pending_at_ = 0;
+    frames_delivered_ = 0;
+    last_reported_frame_ = 0;
+    reported_order_first_frame_ = 0;
+    last_logged_order_ = -1;
+}
+
+void ModuleSong::set_paused(bool paused) {
+    const std::lock_guard guard(lock_);
+    paused_ = paused;
+}
+
+void ModuleSong::set_muted(bool muted) {
+    const std::lock_guard guard(lock_);
+    if (started_) xmp_set_player(as_ctx(ctx_), XMP_PLAYER_VOLUME, muted ? 0 : settings_.volume);
+}
+
+bool ModuleSong::set_speed(double speed) {
+    const std::lock_guard guard(lock_);
+    return started_ && xmp_set_tempo_factor(as_ctx(ctx_), 1.0 / speed) == 0;
+}
+
 void ModuleSong::hold(bool held) {
     held_ = held;
     if (!held_ && started_ && device_ && !live_) go_live();
@@ -156,6 +185,13 @@ void ModuleSong::render_to(std::uint64_t frames) {
 void ModuleSong::fill(std::int16_t* out, std::size_t frames) {
     const std::lock_guard guard(lock_);
     const std::size_t channels = settings_.mono ? 1 : 2;
+    if (!live_ || paused_) {
+        // Held still, or run unheard by the machine's thread: silence, and
+        // nothing of the song is used up.
+        std::fill_n(out, frames * channels, std::int16_t{0});
+        last_fill_ns_ = pc::steady_ns();
+        return;
+    }
     std::size_t done = 0;
     while (done < frames) {
         if (pending_at_ == pending_frames_) render_tick();

@@ -25,6 +25,11 @@ public:
     std::uint32_t polls() const { return polls_; }
     // Called at the poll on which the order byte changes.
     void set_order_hook(std::function<void(std::uint8_t order)> hook) { order_hook_ = std::move(hook); }
+    // Called once the start code has started the song.
+    void set_start_hook(std::function<void()> hook) { start_hook_ = std::move(hook); }
+    // Not resident, not started: for a machine switched on again (the
+    // hooks stay).
+    void reset();
 
 private:
     void multiplex(pc::Regs& regs);
@@ -40,4 +45,5 @@ private:
     bool started_ = false;
     std::uint8_t last_order_ = 0;
     std::function<void(std::uint8_t)> order_hook_;
+    std::function<void()> start_hook_;
 };

@@ -22,6 +22,8 @@ public:
     virtual unsigned orders() const = 0;
     // When the order last reported by heard() began, in ns of song time.
     virtual std::uint64_t order_began_ns() const = 0;
+    // Back before the start code, for a program run again from its start.
+    virtual void rewind() = 0;
 };
 
 constexpr std::uint64_t TIMING_TICK_NS = 20'000'000;
@@ -51,6 +53,10 @@ public:
     }
     unsigned orders() const override { return 256; }
     std::uint64_t order_began_ns() const override { return began_ns_; }
+    void rewind() override {
+        started_ = false;
+        began_ns_ = 0;
+    }
     std::uint32_t order_ms() const { return order_ms_; }
 
 private:

@@ -18,6 +18,7 @@
 #include "host/screen/key_map.h"
 #include "host/terminal/colour_depth.h"
 #include "host/screen/scanout.h"
+#include "host/screen/show_display.h"
 #include "host/terminal/terminal_keys.h"
 #include "host/terminal/terminal_session.h"
 
@@ -26,6 +27,8 @@ namespace {
 // A main loop that has not beaten for this long (machine time) is inside a
 // blocking wait; the ticks then draw and read the keys.
 constexpr std::uint64_t HEARTBEAT_GONE_NS = 100 * pc::NS_PER_MS;
+// Machine time this far from the wall's has jumped (a seek, a pause).
+constexpr std::uint64_t REBASE_NS = 250 * pc::NS_PER_MS;
 
 class TerminalFrontend final : public Frontend {
 public:
@@ -55,6 +58,12 @@ public:
         pace();
         in_heartbeat_ = false;
         last_heartbeat_ns_ = machine_.now_ns();
+    }
+
+    // Paused: the keys, and the display drawn again when it changes.
+    void held() override {
+        if (!session_.is_open()) return;
+        serve();
     }
 
     void finish() override { session_.close(); }
@@ -89,6 +98,14 @@ private:
         if (sent_ < frame_.size() || now < next_frame_ns_) return;
         const std::uint64_t refresh = refresh_at(now);
         const ScreenStamp stamp = screen_stamp(machine_, refresh);
+        if (controls_) {
+            std::string display = display_key(controls_->status());
+            if (display != shown_display_) {
+                shown_display_ = std::move(display);
+                encoder_.set_overlay(overlay_lines(controls_->status()));
+                dirty_ = true;
+            }
+        }
         if (!dirty_ && stamp == shown_) return;
         shown_ = stamp;
         dirty_ = false;
@@ -128,7 +145,26 @@ private:
     }
 
     void hold_to_wall_clock() {
-        sleep_until(wall_origin_ns_ + (machine_.now_ns() - machine_origin_ns_));
+        // A seek or a pause moves the machine's time away from the wall's: held from there on.
+        const std::uint64_t machine_ns = machine_.now_ns(), wall = pc::steady_ns();
+        const std::uint64_t target = wall_origin_ns_ + (machine_ns - machine_origin_ns_);
+        if (machine_ns < machine_origin_ns_ || target > wall + REBASE_NS || target + REBASE_NS < wall) {
+            machine_origin_ns_ = machine_ns;
+            wall_origin_ns_ = wall;
+            return;
+        }
+        sleep_until(target);
+    }
+
+    // The display's band over the last row, the help's lines above it.
+    static std::vector<std::string> overlay_lines(const ShowStatus& status) {
+        std::vector<std::string> lines;
+        if (!status.display) return lines;
+        if (status.help) lines.assign(help_lines, help_lines + HELP_LINES);
+        std::string band(1, ' ');
+        band += display_line(status);
+        lines.push_back(std::move(band));
+        return lines;
     }
 
     // Sleeps, taking the keys typed meanwhile and sending the rest of the
@@ -159,6 +195,14 @@ private:
     // longer than the hold); a key typed again meanwhile (the terminal's
     // auto-repeat) stays down.
     void press(const TerminalKey& key) {
+        if (controls_ && !machine_.in_cpu_event()) {
+            const KeyCodes make = pc_key_codes(key.key, false);
+            const ControlKey control = control_for_make(make.begin(), make.count, key.ctrl, key.shift);
+            if (control.control != Control::none) {
+                controls_->take(control);
+                return;
+            }
+        }
         if (key.ctrl) feed(pc_key_codes(SDL_SCANCODE_LCTRL, false));
         if (key.shift) feed(pc_key_codes(SDL_SCANCODE_LSHIFT, false));
         feed(pc_key_codes(key.key, false));
@@ -200,6 +244,7 @@ private:
     std::uint64_t machine_origin_ns_ = 0, wall_origin_ns_ = 0;
     std::uint64_t last_heartbeat_ns_ = 0;  // machine time
     std::uint64_t paced_writes_ = 0;
+    std::string shown_display_;
     std::array<std::uint32_t, SDL_NUM_SCANCODES> presses_{};
 };
 

@@ -19,6 +19,7 @@
 #include "host/files/say.h"
 #include "host/screen/key_map.h"
 #include "host/screen/scanout.h"
+#include "host/screen/show_display.h"
 #include "host/window/sharp_scale.h"
 #include "host/window/window_manager.h"
 #include "host/screen/screenshot.h"
@@ -49,6 +50,7 @@ constexpr std::uint64_t CLOSE_ESCAPE_AFTER_NS = 250 * pc::NS_PER_MS;
 constexpr int FAST_PRESENTS_WITHOUT_VSYNC = 8;
 // The end screen held for a person: what the title says, and how long it
 // waits without a key or a movement of the pointer.
+constexpr const char* TITLE = "Orrowind";
 constexpr const char* HELD_TITLE = "Orrowind - the end screen is held: press a key or close the window "
                                    "(ends by itself after 30 s)";
 constexpr std::uint64_t HOLD_IDLE_NS = 30 * pc::NS_PER_SECOND;
@@ -123,7 +125,7 @@ public:
         // would flash up and vanish, taking a close request or the keyboard
         // focus with it.
         const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
-        window_ = SDL_CreateWindow("Orrowind", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
+        window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
                                    height_unit * scale, flags);
         if (!window_) {
             error = SDL_GetError();
@@ -174,6 +176,7 @@ public:
             closing_ = true;
             if (on_close_) on_close_();
         }
+        display_changed();
         if (!changed()) return;
         // The frame the main loop just finished, shown at the display's next
         // refresh; waiting for it is the guest's pacing.
@@ -182,6 +185,18 @@ public:
     }
 
     void script_done() override { script_done_ = true; }
+
+    // Paused: the keys, and the picture again when the display over it changes.
+    void held() override {
+        pump_events();
+        if (close_requested_) {
+            closing_ = true;
+            if (on_close_) on_close_();
+        }
+        display_changed();
+        const std::uint64_t refresh = refresh_at(machine_.now_ns());
+        if (changed(refresh)) present(refresh, false);
+    }
 
     void finish() override {
         if (close_requested_) return;
@@ -197,6 +212,7 @@ public:
         key_pressed_ = false;  // only a key pressed from now on ends the hold
         input_ns_ = start;
         if (!scripted_) SDL_SetWindowTitle(window_, HELD_TITLE);
+        holding_end_ = true;
         for (;;) {
             const std::uint64_t t = end_ns + (pc::steady_ns() - start);
             run_machine_events(t);
@@ -206,20 +222,22 @@ public:
             // ends the program with code 1 as it closes the display.
             pump_events();
             if (close_requested_ || key_pressed_ || script_done_) break;
+            if (controls_ && controls_->wants_program()) break;  // a seek: the show runs again
+            display_changed();
             if (!scripted_ && pc::steady_ns() - input_ns_ > HOLD_IDLE_NS) break;
             const std::uint64_t refresh = refresh_at(t);
             if (changed(refresh)) present(refresh, true);
             SDL_Delay(1000 / static_cast<Uint32>(pc::REFRESH_HZ));
         }
+        holding_end_ = false;
+        if (!scripted_) SDL_SetWindowTitle(window_, TITLE);
     }
 
 private:
     // What the machine has scheduled up to machine time t: scripted keys,
     // screenshots. Virtual time, stopped with the program, is moved on to t.
     void run_machine_events(std::uint64_t t) {
-        if (auto* virtual_clock = dynamic_cast<pc::VirtualClock*>(&machine_.clock)) {
-            virtual_clock->set(std::max(virtual_clock->now_ns(), t));
-        }
+        machine_.clock.move_to(t);
         try {
             machine_.safe_point();
         } catch (const pc::ProgramExit&) {
@@ -273,8 +291,18 @@ private:
             return;
         }
         if (now - last_heartbeat_present_ns_ < HEARTBEAT_GONE_NS) return;
+        display_changed();
         if (now - last_present_ns_ < display_interval_ns_) return;
         if (changed(refresh)) present(refresh, false);
+    }
+
+    // The display over the picture changed (it came, went, or tells another time).
+    void display_changed() {
+        if (!controls_) return;
+        std::string key = display_key(controls_->status());
+        if (key == shown_display_) return;
+        shown_display_ = std::move(key);
+        dirty_ = true;
     }
 
     bool changed() { return changed(refresh_at(machine_.now_ns())); }
@@ -299,6 +327,7 @@ private:
         }
         shown_image_ = 1 - shown_image_;
         expand_to_xrgb(image(), xrgb_.data());
+        if (controls_) draw_show_display(xrgb_.data(), image().width, image().height, controls_->status());
         int out_w = 0, out_h = 0;
         SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
         const SDL_Rect picture = fit(out_w, out_h, aspect_);
@@ -435,6 +464,17 @@ private:
             if (shot) save_screenshot_here();
             return;
         }
+        if (controls_ && !machine_.in_cpu_event()) {
+            const KeyCodes make = pc_key_codes(code, false);
+            const ControlKey control = control_for_make(make.begin(), make.count, ctrl,
+                                                        (key.keysym.mod & KMOD_SHIFT) != 0);
+            // On the end screen only a seek means something; any other key ends its hold.
+            if (control.control != Control::none && (!holding_end_ || moves_show_time(control.control))) {
+                swallowed_[static_cast<std::size_t>(code)] = true;
+                if (!key.repeat || repeats(control.control)) controls_->take(control);
+                return;
+            }
+        }
         if (!key.repeat) key_pressed_ = true;
         feed(pc_key_codes(code, false));  // repeats too, as the keyboard's typematic does
         down_[static_cast<std::size_t>(code)] = true;
@@ -531,6 +571,8 @@ private:
     ScreenStamp shown_{};
 
     bool close_requested_ = false;
+    bool holding_end_ = false;
+    std::string shown_display_;
     bool closing_ = false;
     std::function<void()> on_close_;
     bool escape_sent_ = false;
