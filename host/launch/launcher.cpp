@@ -60,7 +60,6 @@ int run_show(const LauncherOptions& o, PlayerSetup& music, std::uint64_t show_ns
     ResidentPlayer player(m, *music.song);
     if (!o.no_player) player.make_resident();
     Watch watch({m, clock, player, *music.song, music.module, !o.no_player});
-    watch.set_frontend(chosen.frontend.get(), chosen.takes_keys);
     chosen.frontend->set_controls(&watch);
     std::unique_ptr<Recorder> recorder;
     // A run again from the start after a seek back prints its texts again: they are not the show's.
@@ -78,6 +77,9 @@ int run_show(const LauncherOptions& o, PlayerSetup& music, std::uint64_t show_ns
     }
     ScriptedEvents events(m, o);
     events.set_controls(&watch);
+    const bool takes_keys = chosen.takes_keys;
+    watch.set_frontend(chosen.frontend.get(), o.virtual_time && !takes_keys,
+                       [&events, takes_keys] { return takes_keys || events.keys_to_come(); });
     Presentation show{m, *chosen.frontend, watch, recorder.get(), events, chosen.takes_keys};
     if (start_ms > 0) {
         watch.start_at(start_ms, o.paused);

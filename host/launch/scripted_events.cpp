@@ -30,6 +30,7 @@ void ScriptedEvents::schedule(std::uint64_t skipped_ns, bool keys_can_come, std:
 void ScriptedEvents::press(const ScanSequence& codes, std::uint64_t t_ns) {
     const ControlKey control = control_for_make(codes.make.data(), codes.make.size(), false, false);
     machine_.schedule(t_ns, [this, &codes, control] {
+        ++pressed_;
         if (controls_ && control.control != Control::none && !machine_.in_cpu_event()) {
             controls_->take(control);
             return;

@@ -24,6 +24,8 @@ public:
     void schedule(std::uint64_t skipped_ns, bool keys_can_come, std::function<void()> done);
     // Keys that stand for a viewer's control go there (but in the crash report).
     void set_controls(ShowControls* controls) { controls_ = controls; }
+    // Some scripted key has not been pressed yet.
+    bool keys_to_come() const { return pressed_ < options_.keys.size(); }
     // Says which shots the program ended before; true when every shot was written.
     bool report_screenshots(std::uint64_t end_ms) const;
 
@@ -40,4 +42,5 @@ private:
     ScanSequence terminate_;
     bool answering_ = false;
     ShowControls* controls_ = nullptr;
+    std::size_t pressed_ = 0;
 };

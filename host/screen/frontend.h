@@ -13,9 +13,11 @@ class Frontend {
 public:
     virtual ~Frontend() = default;
     virtual void heartbeat() = 0;
-    // One refresh while the show is held still (paused): the keys taken,
-    // the picture shown again with the display over it.
-    virtual void held() {}
+    // About a refresh while the show is held still (paused): the keys
+    // taken, the picture shown again with the display over it. True when
+    // the host's scheduled events go on with the wall clock meanwhile; false
+    // when they wait with the machine.
+    virtual bool held();
     // The viewer's controls: the keys that stand for them go there, not to
     // the emulated keyboard (but in the crash report, which takes every key).
     void set_controls(ShowControls* controls) { controls_ = controls; }

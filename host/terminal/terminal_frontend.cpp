@@ -61,9 +61,12 @@ public:
     }
 
     // Paused: the keys, and the display drawn again when it changes.
-    void held() override {
-        if (!session_.is_open()) return;
-        serve();
+    bool held() override {
+        if (session_.is_open()) {
+            serve();
+            sleep_until(pc::steady_ns() + interval_ns_);
+        }
+        return true;
     }
 
     void finish() override { session_.close(); }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <thread>
 
 #include "platform/pc.h"
 
@@ -157,18 +155,17 @@ void Watch::heartbeat() {
 void Watch::hold() {
     clock_.set_paused(true);
     std::uint64_t last = pc::steady_ns();
-    while (paused_ && !frame_step_ && !seek_pending_ && target_ns_ == NONE) {
-        if (frontend_) frontend_->held();
-        if (clock_.is_virtual() && !takes_keys_) {
+    // A key for the program (Escape) lets it run a frame to read it.
+    while (paused_ && !frame_step_ && !seek_pending_ && target_ns_ == NONE && !machine_.keyboard.has_pending()) {
+        if (!can_resume_ || !can_resume_()) {
+            set_paused(false);  // nothing could resume it
+            break;
+        }
+        if (jumps_) {
             const std::uint64_t next = machine_.next_event_ns();
-            if (next == UINT64_MAX) {
-                set_paused(false);  // nothing could resume it
-                break;
-            }
             const std::uint64_t now = machine_.now_ns();
-            if (next > now) machine_.shift_events(signed_difference(now, next));
-        } else {
-            std::this_thread::sleep_for(std::chrono::nanoseconds(REFRESH_NS));
+            if (next != UINT64_MAX && next > now) machine_.shift_events(signed_difference(now, next));
+        } else if (!frontend_ || frontend_->held()) {
             const std::uint64_t t = pc::steady_ns();
             machine_.shift_events(-static_cast<std::int64_t>(t - last));
             last = t;

@@ -39,10 +39,14 @@ public:
     void start_at_order(unsigned order, bool paused);
     // The player's order hook: true at the order the show was to start from.
     bool order_heard(std::uint8_t order);
-    // takes_keys: a person (or a script) can resume a paused show.
-    void set_frontend(Frontend* frontend, bool takes_keys) {
+    // While paused: jumps, the host's events come one after another at once
+    // (a virtual-time run nobody watches), else in the front-end's time;
+    // can_resume, whether a person or a script can still resume the show
+    // (else it goes on).
+    void set_frontend(Frontend* frontend, bool jumps, std::function<bool()> can_resume) {
         frontend_ = frontend;
-        takes_keys_ = takes_keys;
+        jumps_ = jumps;
+        can_resume_ = std::move(can_resume);
     }
     // Called at each arrival at a seek's target (the start point among them).
     void set_arrival_hook(std::function<void()> hook) { arrival_hook_ = std::move(hook); }
@@ -102,7 +106,8 @@ private:
     ShowPlan plan_;
     IntroImage image_;
     Frontend* frontend_ = nullptr;
-    bool takes_keys_ = false;
+    bool jumps_ = false;
+    std::function<bool()> can_resume_;
     std::function<void()> arrival_hook_;
 
     std::uint64_t song_start_ns_ = NONE;  // machine time of the start code in this run

@@ -1,14 +1,19 @@
 #include "host/web/node_presenter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "host/files/say.h"
 #include "host/screen/screenshot.h"
 #include "platform/exit_codes.h"
 
 namespace {
+
+constexpr std::uint8_t BREAK = 0x80;
+constexpr std::uint64_t KEY_HOLD_MS = 80;  // as the native --keys hold a key
 
 std::uint64_t fnv1a(const IndexedImage& image) {
     std::uint64_t h = 14695981039346656037ull;
@@ -21,7 +26,15 @@ std::uint64_t fnv1a(const IndexedImage& image) {
 
 class NodePresenter final : public Presenter {
 public:
-    explicit NodePresenter(const WebOptions& o) : options_(o) {}
+    explicit NodePresenter(const WebOptions& o) : options_(o) {
+        for (const WebKey& k : o.keys) {
+            script_.push_back({k.t_ms, k.make});
+            std::vector<std::uint8_t> release = k.make;
+            release.back() = static_cast<std::uint8_t>(release.back() | BREAK);
+            script_.push_back({k.t_ms + KEY_HOLD_MS, std::move(release)});
+        }
+        std::stable_sort(script_.begin(), script_.end(), [](const Timed& a, const Timed& b) { return a.t_ms < b.t_ms; });
+    }
     ~NodePresenter() override {
         if (sound_) std::fclose(sound_);
     }
@@ -43,6 +56,20 @@ public:
             if (!sound_) say("cannot write %s: %s\n", options_.sound_out.c_str(), std::strerror(errno));
         }
     }
+
+    // The script's bytes due by run_ms: each key's make, and its break a
+    // keyboard's short hold later.
+    int key(std::uint64_t run_ms) override {
+        while (next_key_ < script_.size() && script_[next_key_].t_ms <= run_ms) {
+            const auto& bytes = script_[next_key_++].bytes;
+            pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+        }
+        if (pending_.empty()) return -1;
+        const int byte = pending_.front();
+        pending_.erase(pending_.begin());
+        return byte;
+    }
+    bool takes_keys() const override { return next_key_ < script_.size() || !pending_.empty(); }
 
     void present(const ShownRefresh& r) override {
         ++refreshes_;
@@ -67,6 +94,13 @@ private:
     bool failed_ = false;
     std::uint64_t refreshes_ = 0;
     std::uint64_t start_ns_ = 0;
+    struct Timed {
+        std::uint64_t t_ms;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Timed> script_;
+    std::size_t next_key_ = 0;
+    std::vector<std::uint8_t> pending_;
 };
 
 }  // namespace

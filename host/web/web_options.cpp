@@ -1,6 +1,7 @@
 #include "host/web/web_options.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <string_view>
 
@@ -31,11 +32,49 @@ bool read_times(std::string_view text, std::vector<std::uint64_t>& times) {
     }
 }
 
+// The keys a script under node presses: the viewer's, and Escape.
+struct NamedKey {
+    const char* name;
+    std::vector<std::uint8_t> make;
+};
+
+const std::array<NamedKey, 17> NAMED_KEYS{{
+    {"esc", {0x01}}, {"space", {0x39}}, {"k", {0x25}}, {"j", {0x24}}, {"l", {0x26}}, {"m", {0x32}},
+    {"left", {0xE0, 0x4B}}, {"right", {0xE0, 0x4D}}, {"pageup", {0xE0, 0x49}}, {"pagedown", {0xE0, 0x51}},
+    {"home", {0xE0, 0x47}}, {"end", {0xE0, 0x4F}}, {"comma", {0x33}}, {"period", {0x34}},
+    {"[", {0x1A}}, {"]", {0x1B}}, {"f1", {0x3B}},
+}};
+
+// "T:KEY,...": KEY one of NAMED_KEYS or a digit.
+bool read_keys(std::string_view text, std::vector<WebKey>& keys) {
+    keys.clear();
+    while (!text.empty()) {
+        const std::size_t comma = std::min(text.find(','), text.size());
+        const std::string_view item = text.substr(0, comma);
+        const std::size_t colon = item.find(':');
+        WebKey key;
+        if (colon == std::string_view::npos || !read_number(item.substr(0, colon), UINT32_MAX, key.t_ms)) return false;
+        std::string name(item.substr(colon + 1));
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
+            key.make = {static_cast<std::uint8_t>(name[0] == '0' ? 0x0B : name[0] - '0' + 1)};
+        } else {
+            const auto named = std::find_if(NAMED_KEYS.begin(), NAMED_KEYS.end(),
+                                            [&](const NamedKey& k) { return name == k.name; });
+            if (named == NAMED_KEYS.end()) return false;
+            key.make = named->make;
+        }
+        keys.push_back(std::move(key));
+        text.remove_prefix(std::min(comma + 1, text.size()));
+    }
+    return true;
+}
+
 }  // namespace
 
 int parse_web_options(int argc, const char* const argv[], WebOptions& o, std::FILE* err) {
-    constexpr std::array<std::string_view, 6> valued{"--start-order", "--order-ms", "--volume",
-                                                     "--module", "--screenshot", "--sound-out"};
+    constexpr std::array<std::string_view, 8> valued{"--start-order", "--order-ms", "--volume", "--module",
+                                                     "--screenshot", "--sound-out", "--start", "--keys"};
     for (int i = 1; i < argc; ++i) {
         const std::string_view name = argv[i];
         const bool known_valued = std::find(valued.begin(), valued.end(), name) != valued.end();
@@ -55,6 +94,9 @@ int parse_web_options(int argc, const char* const argv[], WebOptions& o, std::FI
         } else if (name == "--page") {
             o.page = true;
             continue;
+        } else if (name == "--paused") {
+            o.paused = true;
+            continue;
         } else if (!known_valued) {
             std::fprintf(err, "velkorin: unknown option %s\n", argv[i]);
             return EXIT_USAGE;
@@ -73,6 +115,11 @@ int parse_web_options(int argc, const char* const argv[], WebOptions& o, std::FI
             o.module = value;
         } else if (name == "--screenshot") {
             ok = read_times(value, o.screenshots_ms);
+        } else if (name == "--start") {
+            o.start = value;
+            ok = !value.empty();
+        } else if (name == "--keys") {
+            ok = read_keys(value, o.keys);
         } else {
             o.sound_out = value;
         }

@@ -187,7 +187,7 @@ public:
     void script_done() override { script_done_ = true; }
 
     // Paused: the keys, and the picture again when the display over it changes.
-    void held() override {
+    bool held() override {
         pump_events();
         if (close_requested_) {
             closing_ = true;
@@ -196,6 +196,8 @@ public:
         display_changed();
         const std::uint64_t refresh = refresh_at(machine_.now_ns());
         if (changed(refresh)) present(refresh, false);
+        SDL_Delay(1000 / static_cast<Uint32>(pc::REFRESH_HZ));
+        return true;
     }
 
     void finish() override {

@@ -5,6 +5,7 @@
 import { FrameQueue, Screen, WIDTH, HEIGHT } from './screen.js';
 import { SoundSchedule } from './sound.js';
 import { codeNamed, scanBytes } from './keys.js';
+import { installControls } from './controls.js';
 
 const FPS = 70;
 const RATE = 48000;           // the player's mixing rate unless ORROW.CFG says otherwise
@@ -26,10 +27,12 @@ const queue = new FrameQueue(Math.ceil(AHEAD_SECONDS * FPS) * 2 + 8);
 // The command line the query stands for.
 function programArguments() {
   const args = ['--page'];
-  for (const [name, option] of [['start-order', '--start-order'], ['volume', '--volume'], ['order-ms', '--order-ms']]) {
+  for (const [name, option] of [['start-order', '--start-order'], ['volume', '--volume'], ['order-ms', '--order-ms'],
+    ['t', '--start'], ['scene', '--start']]) {
     if (query.has(name)) args.push(option, query.get(name));
   }
   if (query.has('mute')) args.push('--mute');
+  if (query.has('paused')) args.push('--paused');
   if (!query.has('order-ms')) args.push('--module', '/data/morvtune.mod');
   return args;
 }
@@ -74,11 +77,23 @@ const status = {
   audible: () => Boolean(sound && sound.audible),
 };
 window.velkorin = status;
+const controls = installControls(status, canvas);
 
 // What the module calls (host/web/page_presenter.cpp).
 const page = {
   setCodePage(glyphs) { codePage = Array.from(glyphs); },
   present(refresh) {
+    if (status.paused) {
+      // Held, each frame (a frame step's, a seek's) is shown at once.
+      const frame = {
+        indices: refresh.pixels.slice(), palette: refresh.palette.slice(), width: refresh.width, height: refresh.height,
+        text: Boolean(refresh.cells), cells: refresh.cells ? refresh.cells.slice() : null,
+        showMs: refresh.showMs, timeMs: refresh.timeMs, order: refresh.order,
+      };
+      show(frame.indices, frame);
+      ++status.frames;
+      return;
+    }
     const due = sound.push(refresh.samples, refresh.rate, refresh.channels);
     queue.push(due, refresh);
     ++status.frames;
@@ -90,7 +105,28 @@ const page = {
     return keyBytes.length > 0 ? keyBytes.shift() : -1;
   },
   finish(code) { finished = { code, due: sound ? sound.next : 0 }; },
+  plan: (durationMs, chapters) => controls.plan(durationMs, chapters),
+  status: (s) => controls.status(s),
+  command: () => controls.command(),
+  setPaused(paused) {
+    controls.setPaused(paused);
+    if (paused) sound.context.suspend(); else sound.context.resume();
+  },
+  // A seek: the frames and the sound produced ahead of it are dropped.
+  flush() {
+    queue.clear();
+    sound.flush();
+  },
+  shownMs: () => (lastShown ? lastShown.timeMs : -1),
 };
+
+function show(indices, frame) {
+  screen.draw(indices, frame.palette, frame.width, frame.height);
+  lastShown = frame;
+  status.order = frame.order;
+  status.shownMs = frame.showMs;
+  controls.shown(frame.timeMs);
+}
 
 function showEnd() {
   if (status.ended || !finished || (sound && sound.context.currentTime < finished.due)) return;
@@ -107,10 +143,7 @@ function showEnd() {
 function animate() {
   const latest = queue.take(sound.context.currentTime);
   if (latest) {
-    screen.draw(latest.indices, latest.palette, latest.width, latest.height);
-    lastShown = latest;
-    status.order = latest.order;
-    status.shownMs = latest.showMs;
+    show(latest.indices, latest);
     ++status.shown;
   }
   showEnd();
