@@ -18,6 +18,9 @@ public:
     // the host's scheduled events go on with the wall clock meanwhile; false
     // when they wait with the machine.
     virtual bool held();
+    // The machine's time has jumped (a seek's arrival) or stood (a pause):
+    // a front-end that holds it to the wall clock begins again from now.
+    virtual void time_moved() {}
     // The viewer's controls: the keys that stand for them go there, not to
     // the emulated keyboard (but in the crash report, which takes every key).
     void set_controls(ShowControls* controls) { controls_ = controls; }

@@ -27,8 +27,6 @@ namespace {
 // A main loop that has not beaten for this long (machine time) is inside a
 // blocking wait; the ticks then draw and read the keys.
 constexpr std::uint64_t HEARTBEAT_GONE_NS = 100 * pc::NS_PER_MS;
-// Machine time this far from the wall's has jumped (a seek, a pause).
-constexpr std::uint64_t REBASE_NS = 250 * pc::NS_PER_MS;
 
 class TerminalFrontend final : public Frontend {
 public:
@@ -148,15 +146,14 @@ private:
     }
 
     void hold_to_wall_clock() {
-        // A seek or a pause moves the machine's time away from the wall's: held from there on.
-        const std::uint64_t machine_ns = machine_.now_ns(), wall = pc::steady_ns();
-        const std::uint64_t target = wall_origin_ns_ + (machine_ns - machine_origin_ns_);
-        if (machine_ns < machine_origin_ns_ || target > wall + REBASE_NS || target + REBASE_NS < wall) {
-            machine_origin_ns_ = machine_ns;
-            wall_origin_ns_ = wall;
-            return;
-        }
-        sleep_until(target);
+        sleep_until(wall_origin_ns_ + (machine_.now_ns() - machine_origin_ns_));
+    }
+
+    // A seek or a pause has moved the machine's time away from the wall's:
+    // held to the wall from here on.
+    void time_moved() override {
+        machine_origin_ns_ = machine_.now_ns();
+        wall_origin_ns_ = pc::steady_ns();
     }
 
     // The display's band over the last row, the help's lines above it.

@@ -35,6 +35,7 @@ public:
     // From t on, unseen: virtual time until arrive().
     void run_unseen(std::uint64_t t_ns) {
         unseen_ = true;
+        virtual_ = pc::VirtualClock(fps_);  // at the show's own frame step, whatever the speed
         virtual_.set(t_ns);
     }
     // Seen again from where the unseen run stopped.

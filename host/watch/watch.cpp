@@ -129,6 +129,7 @@ void Watch::arrive(unsigned id) {
         pause_at_arrival_ = false;
         set_paused(true);
     }
+    if (frontend_) frontend_->time_moved();
     if (arrival_hook_) arrival_hook_();
 }
 
@@ -174,6 +175,7 @@ void Watch::hold() {
     }
     frame_step_ = false;  // one frame runs, and is held at the next heartbeat
     clock_.set_paused(false);
+    if (frontend_) frontend_->time_moved();
 }
 
 void Watch::seek_ns(std::uint64_t show_ns) {
@@ -232,7 +234,8 @@ std::uint64_t Watch::show_ns() const {
 void Watch::take(ControlKey key) {
     const std::uint64_t now = show_ns();
     const std::uint64_t now_ms = now / pc::NS_PER_MS;
-    const auto back = [&](std::uint64_t ms) { seek(now_ms > ms ? now_ms - ms : 0); };
+    const auto back = [&](std::uint64_t ms) { seek_ns(now > ms * pc::NS_PER_MS ? now - ms * pc::NS_PER_MS : 0); };
+    const auto on = [&](std::uint64_t ms) { seek_ns(now + ms * pc::NS_PER_MS); };
     const Chapters& chapters = plan_.chapters;
     std::size_t scene = 0;
     for (std::size_t i = 0; i < chapters.size(); ++i) {
@@ -242,9 +245,9 @@ void Watch::take(ControlKey key) {
     case Control::none: return;
     case Control::pause: set_paused(!paused_); break;
     case Control::back_5: back(5000); break;
-    case Control::forward_5: seek(now_ms + 5000); break;
+    case Control::forward_5: on(5000); break;
     case Control::back_10: back(10000); break;
-    case Control::forward_10: seek(now_ms + 10000); break;
+    case Control::forward_10: on(10000); break;
     case Control::previous_scene: seek(chapters[scene > 0 ? scene - 1 : 0].start_ms); break;
     case Control::next_scene:
         if (scene + 1 < chapters.size()) seek(chapters[scene + 1].start_ms);

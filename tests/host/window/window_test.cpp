@@ -415,7 +415,7 @@ TEST_P(ScriptedRun, EndsByItselfOnceItsLastKeyIsDone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ScriptedRun,
-    ::testing::Values(ScriptCase{"AllDuringTheShow", "1000:space", false},
+    ::testing::Values(ScriptCase{"AllDuringTheShow", "1000:x", false},
                       ScriptCase{"EscapeDuringTheShow", "2000:esc", false},
                       ScriptCase{"EscapeAfterTheEnd", "12000:esc", true}),
     [](const auto& test) { return std::string(test.param.name); });
