@@ -197,6 +197,30 @@ void Machine::power_on() {
     echo_at_line_start_ = true;
 }
 
+Machine::State Machine::state() const {
+    return State{pic, pit, keyboard, vga, cpu_, raised_, raised_count_, handler_depth_, cpu_event_depth_,
+                 platform_depth_, native_fault_depth_, interrupts_enabled_, previous_was_status_read_,
+                 echo_at_line_start_, safe_points_};
+}
+
+void Machine::set_state(const State& s) {
+    pic = s.pic;
+    pit = s.pit;
+    keyboard = s.keyboard;
+    vga = s.vga;
+    cpu_ = s.cpu;
+    raised_ = s.raised;
+    raised_count_ = s.raised_count;
+    handler_depth_ = s.handler_depth;
+    cpu_event_depth_ = s.cpu_event_depth;
+    platform_depth_ = s.platform_depth;
+    native_fault_depth_ = s.native_fault_depth;
+    interrupts_enabled_ = s.interrupts_enabled;
+    previous_was_status_read_ = s.previous_was_status_read;
+    echo_at_line_start_ = s.echo_at_line_start;
+    safe_points_ = s.safe_points;
+}
+
 void Machine::run_due_events() {
     // An event's own calls into the machine are safe points too; they must
     // not start the same events again.

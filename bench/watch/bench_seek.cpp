@@ -107,6 +107,7 @@ void seeks() {
                 ms.size(), backwards, sorted[sorted.size() / 2], sorted.back(), sorted.front(), watch.restarts());
     std::printf("between the seeks: %llu frames played, %zu heap allocations\n",
                 static_cast<unsigned long long>(frames_between), counted_new::allocations);
+    std::printf("snapshots: %zu, %.1f MB\n", watch.snapshots(), static_cast<double>(watch.snapshot_bytes()) / (1 << 20));
 }
 
 }  // namespace

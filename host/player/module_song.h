@@ -40,6 +40,8 @@ public:
     unsigned orders() const override { return orders_; }
     std::uint64_t order_began_ns() const override;
     void rewind() override;
+    SongMark mark() const override;
+    void go_back_to(const SongMark& mark) override;
 
     void set_sample_sink(SampleSink sink) { sink_ = std::move(sink); }
     // Paced: renders whole ticks until the stream holds `frames` frames

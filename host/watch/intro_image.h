@@ -8,7 +8,8 @@
 
 class IntroImage {
 public:
-    // Copies the areas as they are now: before the first run.
+    // Copies the areas as they are now: before the first run, or at a
+    // heartbeat for a snapshot of the show.
     void capture();
     void restore() const;
     std::size_t bytes() const { return bytes_.size(); }

@@ -13,6 +13,10 @@ constexpr std::uint64_t PARKED_NS = std::uint64_t{1} << 60;
 constexpr std::uint64_t DISPLAY_NS = 2 * pc::NS_PER_SECOND;
 constexpr std::uint64_t REFRESH_NS = pc::NS_PER_SECOND / pc::REFRESH_HZ;
 constexpr std::array<double, 4> SPEEDS{0.25, 0.5, 1, 2};
+constexpr std::size_t SNAPSHOT_BYTES_MAX = 64u << 20;
+constexpr std::uint32_t PAGE = 4096;
+// A seek forward this far or less runs on unseen rather than from a snapshot.
+constexpr std::uint64_t RUN_ON_NS = 3 * pc::NS_PER_SECOND;
 
 std::int64_t signed_difference(std::uint64_t a, std::uint64_t b) {
     return static_cast<std::int64_t>(a) - static_cast<std::int64_t>(b);
@@ -85,6 +89,7 @@ void Watch::restart() {
     clock_.run_unseen(0);
     song_start_ns_ = NONE;
     replaying_ = true;
+    restored_ = false;
     exact_ = true;  // a run from the start in virtual time, as an unbroken one
 }
 
@@ -143,6 +148,14 @@ std::uint64_t Watch::frame_start(std::uint64_t t) const {
 }
 
 void Watch::heartbeat() {
+    if (exact_ && song_start_ns_ != NONE) {
+        // A run from the start again is put forward to the snapshot nearest its target.
+        if (replaying_ && !restored_ && target_ns_ != NONE) {
+            restored_ = true;
+            if (const Snapshot* s = snapshot_for(target_ns_, show_ns_now())) restore(*s);
+        }
+        if (!have_order_[player_.order()] && snapshot_bytes_ < SNAPSHOT_BYTES_MAX) take_snapshot();
+    }
     if (clock_.unseen()) return;
     if (frontend_) frontend_->heartbeat();
     shown_ns_ = show_ns();
@@ -178,6 +191,59 @@ void Watch::hold() {
     if (frontend_) frontend_->time_moved();
 }
 
+std::uint64_t Watch::show_ns_now() const {
+    const std::uint64_t now = machine_.clock.now_ns();
+    return song_start_ns_ != NONE && now > song_start_ns_ ? now - song_start_ns_ : 0;
+}
+
+void Watch::take_snapshot() {
+    const SongMark song = song_.mark();
+    if (!song.valid) return;
+    Snapshot s;
+    s.machine_ns = machine_.now_ns();
+    s.song_start_ns = song_start_ns_;
+    s.intro.capture();
+    s.machine = machine_.state();
+    const std::uint8_t* memory = machine_.memory.at(0u);
+    for (std::uint32_t page = 0; page < pc::MEMORY_SIZE / PAGE; ++page) {
+        const std::uint8_t* p = memory + page * PAGE;
+        bool zero = true;
+        for (std::uint32_t i = 0; i < PAGE && zero; ++i) zero = p[i] == 0;
+        if (zero) continue;
+        s.pages.push_back(page);
+        s.page_bytes.insert(s.page_bytes.end(), p, p + PAGE);
+    }
+    s.player = player_.state();
+    s.song = song;
+    have_order_[player_.order()] = true;
+    snapshot_bytes_ += s.bytes();
+    const auto later = std::find_if(snapshots_.begin(), snapshots_.end(),
+                                    [&](const Snapshot& o) { return o.show_ns() > s.show_ns(); });
+    snapshots_.insert(later, std::move(s));
+}
+
+const Watch::Snapshot* Watch::snapshot_for(std::uint64_t target_ns, std::uint64_t from_ns) const {
+    const Snapshot* best = nullptr;
+    for (const Snapshot& s : snapshots_) {
+        if (s.show_ns() <= target_ns && s.show_ns() > from_ns) best = &s;
+    }
+    return best;
+}
+
+void Watch::restore(const Snapshot& s) {
+    s.intro.restore();
+    machine_.memory.clear();
+    std::uint8_t* memory = machine_.memory.at(0u);
+    for (std::size_t i = 0; i < s.pages.size(); ++i) {
+        std::copy_n(s.page_bytes.data() + i * PAGE, PAGE, memory + s.pages[i] * PAGE);
+    }
+    machine_.set_state(s.machine);
+    player_.set_state(s.player);
+    clock_.run_unseen(s.machine_ns);
+    song_.go_back_to(s.song);
+    song_start_ns_ = s.song_start_ns;
+}
+
 void Watch::seek_ns(std::uint64_t show_ns) {
     target_ns_ = std::min(show_ns, (plan_.duration_ms - 1) * pc::NS_PER_MS);
     seek_pending_ = true;
@@ -194,7 +260,10 @@ void Watch::tick() {
         machine_.schedule(machine_.now_ns() + REFRESH_NS, [this] { tick(); });
         return;
     }
-    if (exact_ && song_start_ns_ != NONE && !replaying_ && song_start_ns_ + target_ns_ >= machine_.now_ns()) {
+    const std::uint64_t now = show_ns_now();
+    const bool ahead = exact_ && song_start_ns_ != NONE && !replaying_ && target_ns_ >= now;
+    // Ahead: run on unseen, unless a snapshot on the way saves more than a short run.
+    if (ahead && (target_ns_ - now <= RUN_ON_NS || !snapshot_for(target_ns_, now + RUN_ON_NS))) {
         seek_pending_ = false;
         go_unseen_to(target_ns_);
         return;

@@ -8,7 +8,9 @@
 // machine and the song as they were at the first start.
 #pragma once
 #include <cstdint>
+#include <array>
 #include <functional>
+#include <vector>
 
 #include "host/player/module_song.h"
 #include "host/player/resident_player.h"
@@ -79,12 +81,35 @@ public:
     const ShowPlan& plan() const { return plan_; }
     // Program runs begun again from the start by seeks.
     unsigned restarts() const { return restarts_; }
+    // Snapshots held, and their bytes.
+    std::size_t snapshots() const { return snapshots_.size(); }
+    std::size_t snapshot_bytes() const { return snapshot_bytes_; }
 
     void take(ControlKey key) override;
     ShowStatus status() const override;
     bool wants_program() const override { return seek_pending_ && !program_running_; }
 
 private:
+    // The whole show at a main-loop heartbeat of an exact run, the first of
+    // an order: the intro's static areas, the machine (its memory as the
+    // pages that are not zero), the player and the song.
+    struct Snapshot {
+        std::uint64_t machine_ns = 0;
+        std::uint64_t song_start_ns = 0;
+        IntroImage intro;
+        pc::Machine::State machine;
+        std::vector<std::uint32_t> pages;
+        std::vector<std::uint8_t> page_bytes;
+        ResidentPlayer::State player;
+        SongMark song;
+        std::uint64_t show_ns() const { return machine_ns - song_start_ns; }
+        std::size_t bytes() const { return intro.bytes() + page_bytes.size() + pages.size() * 4 + sizeof *this; }
+    };
+    void take_snapshot();
+    // The latest snapshot before the target that is past show time from, or null.
+    const Snapshot* snapshot_for(std::uint64_t target_ns, std::uint64_t from_ns) const;
+    void restore(const Snapshot& snapshot);
+
     static constexpr std::uint64_t NONE = UINT64_MAX;
     static constexpr unsigned NO_ORDER = UINT32_MAX;
     void song_started();
@@ -96,6 +121,8 @@ private:
     void show_display();
     void tick();
     std::uint64_t frame_start(std::uint64_t t) const;
+    // Machine time since the start code, whatever a seek awaits.
+    std::uint64_t show_ns_now() const;
 
     pc::Machine& machine_;
     ShowClock& clock_;
@@ -129,4 +156,8 @@ private:
     bool help_ = false;
     std::uint64_t display_until_ns_ = 0;  // steady clock
     unsigned restarts_ = 0;
+    bool restored_ = false;  // this run from the start has been put forward to a snapshot
+    std::vector<Snapshot> snapshots_;  // by show time
+    std::array<bool, 256> have_order_{};
+    std::size_t snapshot_bytes_ = 0;
 };
