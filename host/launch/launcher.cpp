@@ -61,6 +61,7 @@ int run_show(const LauncherOptions& o, PlayerSetup& music, std::uint64_t show_ns
     if (!o.no_player) player.make_resident();
     Watch watch({m, clock, player, *music.song, music.module, !o.no_player});
     chosen.frontend->set_controls(&watch);
+    watch.set_verbose(o.verbose);
     std::unique_ptr<Recorder> recorder;
     // A run again from the start after a seek back prints its texts again: they are not the show's.
     const auto write_out = [&watch](std::string_view text) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "host/files/say.h"
 #include "platform/pc.h"
 
 namespace {
@@ -135,6 +136,8 @@ void Watch::arrive(unsigned id) {
         set_paused(true);
     }
     if (frontend_) frontend_->time_moved();
+    if (verbose_) say("show time %s (%s)%s\n", clock_text(show_ns()).c_str(), chapter_at(plan_, show_ms()).name,
+                      paused_ ? ", paused" : "");
     if (arrival_hook_) arrival_hook_();
 }
 
@@ -245,6 +248,7 @@ void Watch::restore(const Snapshot& s) {
 }
 
 void Watch::seek_ns(std::uint64_t show_ns) {
+    if (verbose_) say("seek from show time %s to %s\n", clock_text(this->show_ns()).c_str(), clock_text(show_ns).c_str());
     target_ns_ = std::min(show_ns, (plan_.duration_ms - 1) * pc::NS_PER_MS);
     seek_pending_ = true;
     ++arrival_;  // an arrival still awaited is void
@@ -274,6 +278,7 @@ void Watch::tick() {
 void Watch::set_paused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
+    if (verbose_) say("%s at show time %s\n", paused ? "paused" : "playing", clock_text(show_ns()).c_str());
     if (module_) module_->set_paused(paused);
     show_display();
 }

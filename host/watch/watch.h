@@ -50,6 +50,8 @@ public:
         jumps_ = jumps;
         can_resume_ = std::move(can_resume);
     }
+    // --verbose: each control and each arrival said on standard error.
+    void set_verbose(bool verbose) { verbose_ = verbose; }
     // Called at each arrival at a seek's target (the start point among them).
     void set_arrival_hook(std::function<void()> hook) { arrival_hook_ = std::move(hook); }
 
@@ -156,7 +158,8 @@ private:
     bool help_ = false;
     std::uint64_t display_until_ns_ = 0;  // steady clock
     unsigned restarts_ = 0;
-    bool restored_ = false;  // this run from the start has been put forward to a snapshot
+    bool restored_ = false;
+    bool verbose_ = false;  // this run from the start has been put forward to a snapshot
     std::vector<Snapshot> snapshots_;  // by show time
     std::array<bool, 256> have_order_{};
     std::size_t snapshot_bytes_ = 0;
