@@ -12,6 +12,7 @@
 #include "tools/music_render/loudness_picture.h"
 #include "tools/music_render/module_levels.h"
 #include "tools/music_render/module_report.h"
+#include "tools/music_render/score_figures.h"
 
 namespace {
 
@@ -56,8 +57,10 @@ int usage(int code) {
                  "--heard 4+5 mixes only those channels (for --wav, --png and the per-order figures).\n"
                  "Prints order, RMS dBFS and peak dBFS for the first N orders (default 40).\n"
                  "--report: the mix (LUFS, flatness, fill, effect census), the order boundaries ranked\n"
-                 "  by spectral change, drum-bar repeats, bass, kick, pad dips and the lead's vibrato;\n"
-                 "  --roles names the parts' channels (default kick=0,snare=1,hat=2,bass=4,lead=5,pad=7),\n"
+                 "  by spectral change, drum-bar repeats, bass, kick, pad dips and the lead's vibrato; then the\n"
+                 "  score's figures (the lead's line and shaping, harmony and bass, balance, the pad by scene,\n"
+                 "  the body's spread, the top octave), each section headed by how it is measured;\n"
+                 "  --roles names the parts' channels (default kick=0,snare=1,hat=2,fx=3,bass=4,lead=5,arp=6,pad=7),\n"
                  "  --pitch writes the lead's pitch tick by tick.\n"
                  "--song: the mix figures over the whole song played once, for any module.\n"
                  "--channels: each order's RMS with each channel heard alone.\n");
@@ -106,7 +109,10 @@ int main(int argc, char** argv) {
     if (request.path.empty() || request.orders < 1 || request.orders > 256) return usage(2);
     if (report || song) {
         music_levels::report_mix(stdout, request.path, song, request.orders);
-        if (report) music_levels::report_parts(stdout, request.path, request.orders, roles, pitch);
+        if (report) {
+            music_levels::report_parts(stdout, request.path, request.orders, roles, pitch);
+            music_levels::report_score(stdout, request.path, request.orders, roles);
+        }
         return 0;
     }
     if (channels) {
