@@ -55,6 +55,7 @@ int usage(int code) {
                  "       music_render MODULE --report [--orders N] [--roles PART=CH,...] [--pitch FILE]\n"
                  "       music_render MODULE --song | --channels\n"
                  "--heard 4+5 mixes only those channels (for --wav, --png and the per-order figures).\n"
+                 "--zoom 8-9 draws the spectrogram of those orders only, 200 pixels an order.\n"
                  "Prints order, RMS dBFS and peak dBFS for the first N orders (default 40).\n"
                  "--report: the mix (LUFS, flatness, fill, effect census), the order boundaries ranked\n"
                  "  by spectral change, drum-bar repeats, bass, kick, pad dips and the lead's vibrato; then the\n"
@@ -72,6 +73,7 @@ int usage(int code) {
 int main(int argc, char** argv) {
     music_levels::RenderRequest request;
     std::string wav, png, pitch, spectrogram;
+    int zoom_first = -1, zoom_last = -1;
     bool report = false, song = false, channels = false;
     music_levels::Roles roles;
     for (int i = 1; i < argc; ++i) {
@@ -83,6 +85,8 @@ int main(int argc, char** argv) {
             png = argv[++i];
         } else if (arg == "--spectrogram" && i + 1 < argc) {
             spectrogram = argv[++i];
+        } else if (arg == "--zoom" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%d-%d", &zoom_first, &zoom_last) != 2 || zoom_first < 0 || zoom_last < zoom_first) return usage(2);
         } else if (arg == "--report") {
             report = true;
         } else if (arg == "--song") {
@@ -135,7 +139,10 @@ int main(int argc, char** argv) {
     }
     if (!spectrogram.empty()) {
         std::string error;
-        if (!write_rgb_png(spectrogram, music_levels::spectrogram_picture(r.pcm, request.orders, music_levels::SHOW_SCENES), error)) {
+        const RgbImage picture = zoom_first < 0
+            ? music_levels::spectrogram_picture(r.pcm, request.orders, music_levels::SHOW_SCENES)
+            : music_levels::spectrogram_picture(r.pcm, zoom_last - zoom_first + 1, music_levels::SHOW_SCENES, zoom_first, 200);
+        if (!write_rgb_png(spectrogram, picture, error)) {
             std::fprintf(stderr, "music_render: %s: %s\n", spectrogram.c_str(), error.c_str());
             return 1;
         }
