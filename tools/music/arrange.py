@@ -194,8 +194,13 @@ def place_drum_bar(song, g, bar):
             velocity = HAT_BREATH[(3 * b + i) % len(HAT_BREATH)]
         note = mf.note_index(sc.PLAY_NOTE[instrument]) + shift
         row = g + i * rows_each
+        if c == "r" and rows_each == 1 and i % 2:
+            # a roll a row a hit: every other row retriggers only, so that the
+            # hits between carry their volume and the roll can swell
+            song.need(row, channel, mf.EXTENDED, mf.RETRIGGER | ROLL_TICKS)
+            continue
         song.note(row, channel, note, instrument, velocity)
-        if c == "r":
+        if c == "r" and rows_each > 1:
             for r in range(rows_each):
                 song.need(row + r, channel, mf.EXTENDED, mf.RETRIGGER | ROLL_TICKS)
         elif c == "f" and (row - 1, channel) not in song.events:

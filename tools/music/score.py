@@ -250,7 +250,7 @@ ORDERS = [
     (34, "F G",          "lyric",              "walk",     "C:5",      "bell:bells",  "on", ""),          # graphics
     (35, "Em7,Am7 Am7",  "lyric",              "walk2",    "C:6",      "bell:up",     "on", ""),
     (36, "Dm7 E7",       "lyric bigfill",      "walk",     "C:7",      "bell:updown", "on", ""),
-    (37, "Am Am",        "hit -",              "drone",    "end:1",    "-",           "on", "crash@0"),   # finale: held chord
+    (37, "Am Am",        "hit -",              "drone",    "end:1",    "-",           "on", ""),          # finale: held chord
     (38, "Am Am",        "-",                  "hold",     "hold",     "-",           "hold", ""),        # everything fades
     (39, "-  -",         "-",                  "-",        "-",        "-",           "-",  ""),          # end screen: silence
 ]

@@ -363,6 +363,61 @@ void report_top_octave(std::FILE* out, const std::string& path, int orders) {
     std::fprintf(out, "\n");
 }
 
+// How the sections change: each device counted over the song by what libxmp plays.
+void report_transitions(std::FILE* out, const Render& r, const xmp_module& m, const Roles& roles) {
+    const auto named = [&](std::size_t t, int c, const char* name) {
+        return c >= 0 && c < r.channels && r.at(t, c).instrument < m.ins && std::string(m.xxi[r.at(t, c).instrument].name) == name;
+    };
+    int silences = 0, risers = 0, crashes = 0, fill_bars = 0, swells = 0, pickups = 0;
+    int quiet_rows = 0, last_fill_bar = -1, swell_rows = 0, last_roll_volume = 0;
+    const int lead = roles.lead.empty() ? -1 : roles.lead.front(), snare = roles.snare.empty() ? -1 : roles.snare.front();
+    int lead_rest = 0;
+    for (std::size_t t = 0; t < r.ticks.size(); ++t) {
+        const Tick& k = r.ticks[t];
+        if (k.tick == 0) {
+            bool any = false;
+            for (int c = 0; c < r.channels; ++c) any |= r.at(t, c).volume && r.at(t, c).period;
+            if (k.row == 0 && k.pos > 0 && quiet_rows >= EIGHTH_ROWS && any) ++silences;
+            quiet_rows = any ? 0 : quiet_rows + 1;
+            if (lead >= 0) {
+                // an onset after a beat's rest, in the last bar before a new scene
+                const bool onset = is_onset(r, t, lead);
+                if (onset && lead_rest >= BEAT_ROWS && k.row >= BAR_ROWS) {
+                    for (std::size_t i = 1; i < SHOW_SCENES.size(); ++i) pickups += SHOW_SCENES[i].first_order == k.pos + 1;
+                }
+                lead_rest = onset || r.at(t, lead).volume ? 0 : lead_rest + 1;
+            }
+            if (snare >= 0) {
+                // a roll: rows in a row that retrigger (E9x) or strike the snare
+                const ChannelTick& c = r.at(t, snare);
+                const bool retrigger = c.fxt == 0x0E && (c.fxp >> 4) == 0x09;
+                const bool roll = (retrigger || is_onset(r, t, snare)) && c.volume;
+                if (roll && last_roll_volume && c.volume > last_roll_volume) ++swell_rows;
+                if (!roll) {
+                    swells += swell_rows >= 3;
+                    swell_rows = 0;
+                }
+                last_roll_volume = roll ? c.volume : 0;
+            }
+        }
+        for (int c : roles.drums()) {
+            if (!is_onset(r, t, c)) continue;
+            const int bar = (k.pos * 64 + k.row) / BAR_ROWS;
+            if (named(t, c, "tom") && bar != last_fill_bar) ++fill_bars, last_fill_bar = bar;
+        }
+        for (int c : roles.fx) {
+            if (!is_onset(r, t, c)) continue;
+            risers += named(t, c, "riser");
+            crashes += named(t, c, "crash") && k.row == 0;
+        }
+    }
+    std::fprintf(out, "# transitions over the song: silences of an eighth or more before an order, risers, crashes on row 0,\n"
+                      "# bars with a tom fill, snare rolls (E9x) that swell over three rows or more, lead pickups after a beat's\n"
+                      "# rest in the last bar before a scene\n");
+    std::fprintf(out, "transitions silences %d risers %d row0_crashes %d fill_bars %d swelling_rolls %d pickups %d\n", silences, risers,
+                 crashes, fill_bars, swells, pickups);
+}
+
 }  // namespace
 
 void report_score(std::FILE* out, const std::string& path, int orders, const Roles& roles) {
@@ -378,6 +433,7 @@ void report_score(std::FILE* out, const std::string& path, int orders, const Rol
     report_balance(out, path, orders, roles, lead, notes_of(mix, roles.arp.empty() ? -1 : roles.arp.front(), pitches));
     report_arrangement(out, path, orders, roles);
     report_top_octave(out, path, orders);
+    report_transitions(out, mix, *loaded.module(), roles);
 }
 
 }  // namespace music_levels
