@@ -396,7 +396,7 @@ def place_arp(song, order, field, bars):
     if kind in ("echo", "double"):
         song.cut(start, channel)
         instrument, velocity, delay = ("lead", sc.ECHO_VELOCITY, sc.ECHO_ROWS) if kind == "echo" else ("square", 1.0, 0)
-        up = 12 if kind == "echo" else 0
+        up = 12  # both stand an octave over the lead
         for g, note, rows, cut in song.lead_notes:
             if not start <= g < start + ROWS:
                 continue

@@ -119,12 +119,12 @@ ARPS = {
 # of a bar holds the note over the barline, into the next order too.
 THEMES = {
     # A: the formation's tune, over Am7 Fmaj7 C/E G: sixteenth pushes, the
-    # second bar tied in, a held B to sing on.
+    # second bar tied in, a C leaning on the G chord before the B sings.
     "A": """
         E-2 .   D-2 C-2 .   D-2 .   E-2 .   .   G-2 .   E-2 .   D-2 .
         .   C-2 .   A-1 .   .   C-2 .   ^   .   A-1 .   C-2 D-2 .   E-2
         .   .   G-2 .   E-2 .   D-2 C-2 .   D-2 .   E-2 .   D-2 C-2 .
-        B-1 .   .   .   .   .   .   .   G-1 .   A-1 B-1 .   .   ^   .
+        C-2 .   .   .   B-1 .   .   .   G-1 .   A-1 B-1 .   .   ^   .
     """,
     # A's answer over Am F C G/B: the same start, a higher ending.
     "A'": """
@@ -137,14 +137,14 @@ THEMES = {
     "A^": """
         A-2 .   G-2 A-2 .   G-2 .   E-2 .   .   G-2 .   A-2 .   B-2 .
         .   A-2 .   F-2 .   .   E-2 F-2 .   A-2 .   G-2 F-2 .   E-2 .
-        C-2 .   .   E-2 .   G-2 .   E-2 .   D-2 .   E-2 .   .   G-2 .
+        D-2 .   C-2 E-2 .   G-2 .   E-2 .   D-2 .   E-2 .   .   G-2 .
         .   .   .   .   D-2 .   C-2 D-2 .   .   .   .   ^   .   .   .
     """,
-    # A's turnaround, over Am F Dm7 E7.
+    # A's turnaround, over Am F Dm7 E7: the Dm7 bar leans in from its ninth.
     "A>": """
         A-2 .   G-2 A-2 .   G-2 .   E-2 .   .   C-2 .   D-2 .   E-2 .
         F-2 .   E-2 .   C-2 .   A-1 .   .   C-2 .   .   A-1 .   C-2 .
-        D-2 .   .   F-2 .   E-2 .   D-2 .   .   A-2 .   G-2 .   F-2 .
+        E-2 .   D-2 F-2 .   E-2 .   D-2 .   .   A-2 .   G-2 .   F-2 .
         E-2 .   .   .   .   .   .   .   .   .   .   .   G#1 .   B-1 .
     """,
     # The breath's last bar: a pickup into theme A.
@@ -156,7 +156,7 @@ THEMES = {
     "B": """
         E-2 .   .   .   .   .   .   .   .   .   .   D-2 .   C-2 .   .
         B-1 .   .   .   .   .   .   .   G-1 .   .   A-1 .   B-1 .   .
-        A-1 .   .   .   .   .   .   .   C-2 .   .   .   F-2 .   E-2 .
+        A-1 .   .   .   .   .   .   .   D-2 .   C-2 .   F-2 .   E-2 .
         E-2 .   .   .   .   .   .   .   .   .   .   .   G-2 .   .   .
         .   .   .   .   F-2 .   .   .   E-2 .   .   .   D-2 .   .   .
         C-2 .   .   .   .   .   .   .   E-2 .   .   D-2 .   C-2 A-1 .
@@ -169,7 +169,7 @@ THEMES = {
         .   F-2 .   A-2 .   .   G-2 .   ^   .   F-2 .   E-2 F-2 .   G-2
         .   .   E-2 .   G-2 .   E-2 D-2 .   C-2 .   D-2 .   E-2 G-2 .
         .   .   .   .   D-2 .   .   .   B-1 .   C-2 D-2 .   .   .   .
-        A-2 .   G-2 A-2 .   G-2 .   E-2 .   .   G-2 .   A-2 .   B-2 .
+        B-2 .   A-2 G-2 .   A-2 .   E-2 .   .   G-2 .   A-2 .   B-2 .
         .   A-2 .   G-2 .   .   E-2 .   .   .   .   .   ^   .   .   .
     """,
     # C: the credits, one phrase per credit; the last climbs in from a pickup

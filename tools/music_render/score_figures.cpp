@@ -90,7 +90,9 @@ std::vector<Note> notes_of(const Render& r, int channel, const std::vector<int>&
             Note n;
             n.first = t, n.pos = r.ticks[t].pos, n.row = r.ticks[t].row;
             const int base = c.instrument < pitches.size() ? pitches[c.instrument] : -1;
-            n.pitch = base < 0 ? c.note : c.note - C3_NOTE + base;
+            // the row's note: a slide (3xx) starts from the note before it
+            const int note = c.row_note - 1;
+            n.pitch = base < 0 ? note : note - C3_NOTE + base;
             notes.push_back(n);
             open = true;
         } else if (open && (c.volume == 0 || c.period == 0)) {
