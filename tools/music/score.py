@@ -19,23 +19,23 @@ BARS_PER_ORDER = 2
 # is made for the one note it is played at. The pads follow, one sample a
 # chord (see the chords of ORDERS).
 INSTRUMENTS = {
-    "kick":    (1, 60),
-    "snare":   (2, 58),   # also the ghost notes, softer (GHOST_VELOCITY)
+    "kick":    (1, 64),
+    "snare":   (2, 62),   # also the ghost notes, softer (GHOST_VELOCITY)
     "tom":     (3, 42),
     "hat":     (4, 34),
     "open":    (5, 24),
     "crash":   (6, 30),
     "riser":   (7, 10),
-    "bass":    (8, 44),
-    "bass_hi": (9, 62),   # the drop's bass, its filter open
-    "lead":    (10, 62),
-    "square":  (11, 30),  # the drop's double an octave up
+    "bass":    (8, 46),
+    "bass_hi": (9, 64),   # the drop's bass, its filter open
+    "lead":    (10, 64),
+    "square":  (11, 34),  # the drop's double an octave up
     "chip":    (12, 22),  # the chip chords (0xy)
     "pluck":   (13, 22),
-    "bell":    (14, 26),  # the credits
+    "bell":    (14, 22),  # the credits
 }
 GHOST_VELOCITY = 0.4
-PAD_VOLUME = 40
+PAD_VOLUME = 44
 PLAY_NOTE = {"kick": "C-3", "snare": "A-3", "tom": "C-3", "hat": "B-3", "open": "B-3",
              "crash": "A-3", "riser": "C-2"}
 # The MIDI note tracker C-3 sounds on each pitched instrument (C4 = 60): the
@@ -259,25 +259,29 @@ ORDERS = [
 # played as volume slides (Axy).
 # The credits are sung, not danced: the drums step back under theme C and
 # come up again for the finale's hit.
-CREDITS_DRUMS = [(29, 63, 1.0), (30, 0, 0.5), (36, 63, 0.5), (37, 0, 1.0)]
+CREDITS_DRUMS = [(29, 63, 1.0), (30, 0, 0.4), (36, 63, 0.4), (37, 0, 1.0)]
+# after the formation's first bars the drums step back until theme A's answer
+VERSE_DRUMS = [(5, 63, 1.0), (6, 0, 0.65), (7, 63, 0.65), (8, 0, 1.0)]
 FADES = {
     # the pad steps back under the formation's groove and the cluster, and
     # comes forward where the centre-piece and the credits sing
     "pad": [(0, 0, 0.0), (1, 24, 1.0), (4, 63, 1.0), (5, 0, 0.5), (16, 0, 0.5), (16, 32, 1.0),
-            (23, 16, 1.0), (23, 48, 0.35),
-            (29, 63, 0.35), (30, 0, 1.0)],
+            (23, 8, 1.0), (23, 40, 0.35),
+            (29, 63, 0.35), (30, 0, 0.8), (36, 63, 0.8), (37, 0, 1.0)],
     "arp": [(2, 0, 0.0), (2, 60, 1.0)],
-    # the breakdown and the breath sit the bass back; the riser lifts it again
-    "bass": [(14, 31, 1.0), (14, 32, 0.5), (15, 32, 0.5), (15, 63, 0.8), (16, 0, 1.0),
-             (19, 32, 1.0), (19, 55, 0.45), (20, 0, 1.0),
+    # the verse, the breakdown, the half-time centre-piece, the breath and the
+    # credits sit the bass back; the riser lifts it again
+    "bass": [(5, 63, 1.0), (6, 0, 0.6), (7, 63, 0.6), (8, 0, 1.0),
+             (14, 31, 1.0), (14, 32, 0.5), (15, 32, 0.5), (15, 63, 0.6), (16, 0, 0.6), (17, 63, 0.6), (18, 0, 0.85),
+             (19, 32, 0.85), (19, 55, 0.45), (20, 0, 1.0),
              (22, 63, 1.0), (23, 0, 0.2), (23, 63, 0.4), (24, 0, 1.0),
-             (29, 63, 1.0), (30, 0, 0.6), (36, 63, 0.6), (37, 0, 1.0)],
+             (29, 63, 1.0), (30, 0, 0.45), (36, 63, 0.45), (37, 0, 1.0)],
     # the credits sing more softly
-    "lead": [(29, 63, 1.0), (30, 0, 0.8)],
-    "kick": CREDITS_DRUMS,
+    "lead": [(29, 63, 1.0), (30, 0, 0.6)],
+    "kick": VERSE_DRUMS + CREDITS_DRUMS,
     # the breakdown's roll swells into the centre-piece
-    "snare": [(15, 32, 0.3), (15, 56, 1.0)] + CREDITS_DRUMS,
-    "hat": CREDITS_DRUMS,
+    "snare": VERSE_DRUMS + [(15, 32, 0.3), (15, 56, 1.0)] + CREDITS_DRUMS,
+    "hat": VERSE_DRUMS + CREDITS_DRUMS,
 }
 # The picture fades 4.5 s into the finale, for 1.8 s; the music goes with it.
 FADE_OUT = [(37, 60, 1.0), (38, 24, 0.0)]
