@@ -75,7 +75,7 @@ DRUMS = {
     "half":   {"kick": "x.........x.....", "snare": "........X.......", "hat": "c...c...c...c..."},
     "half2":  {"kick": "x.........x..x..", "snare": "........f.....g.", "hat": "c.c.c.c.c.c.c.co"},
     "build":  {"snare": "x...x...x.x.xxrr", "hat": "c.c.c.c.c......."},
-    "stopfill": {"kick": "x.....x.........", "snare": "....x.hhmmrr....", "hat": "c.c.c..........."},
+    "stopfill": {"kick": "x.....x.........", "snare": "....x.g.........", "hat": "c.c.c..c........"},
     "four":   {"kick": "x...x...x...x...", "snare": "....X.......X...", "hat": "cCccCcCccCccCcoc"},
     "four2":  {"kick": "x...x...x...x..k", "snare": "....X.......f..g", "hat": "cCocCCocCCocCCoC"},
     "fourfill": {"kick": "x...x...x...x...", "snare": "....X...X.X.hmlr", "hat": "c.o.c.o.c......."},
@@ -243,7 +243,7 @@ ORDERS = [
     (27, "C Gsus4,G",    "four2 fourfill",     "octave",   "A^:2",     "chip",        "on", ""),
     (28, "Bm G",         "groove2",            "drive",    "A>:1+2",   "wide",        "on", ""),          # theme A's last turn, a tone higher
     (29, "Em7 Em7,F#",   "groove2 stopfill",   "drive2",   "A>:2+2",   "wide",        "on", ""),
-    (30, "F G",          "-",                  "walk",     "C:1",      "bell:bells",  "on", ""),          # credits: code, the drums resting
+    (30, "F G",          "- lyric",            "walk",     "C:1",      "bell:bells",  "on", ""),          # credits: code, the drums resting a bar
     (31, "Em7,Am Am",    "lyric lyricfill",    "walk2",    "C:2",      "bell:sparse", "on", ""),
     (32, "Fmaj7 G",      "lyric",              "walk",     "C:3",      "bell:bells",  "on", ""),          # music
     (33, "C/E E7",       "lyric lyricfill",    "walk2",    "C:4",      "bell:sparse", "on", ""),
