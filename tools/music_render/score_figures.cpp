@@ -7,13 +7,13 @@
 
 #include "tools/music_render/loudness_picture.h"
 #include "tools/music_render/report_common.h"
+#include "tools/music_render/section_changes.h"
 #include "tools/music_render/spectrum.h"
 
 namespace music_levels {
 
 namespace {
 
-constexpr int BAR_ROWS = 32, BEAT_ROWS = 8, EIGHTH_ROWS = 4;
 constexpr int LONG_ROWS = BEAT_ROWS;  // a long note lasts a beat or more
 constexpr int REST_ROWS = EIGHTH_ROWS;  // a phrase ends where an eighth's rest or more follows
 constexpr int C3_NOTE = 72;           // libxmp's note for period 214, where a sample plays at its own rate
@@ -154,8 +154,8 @@ Harmony harmony_of(const Render& r, const xmp_module& m, const std::vector<int>&
     return h;
 }
 
-void report_lead_line(std::FILE* out, const Render& r, const Harmony& h, const std::vector<Note>& lead, int channel) {
-    int off_eighth = 0, tied = 0, moves = 0, steps = 0, thirds = 0, strong = 0, strong_tones = 0;
+void lead_line(ScoreFigures& f, const Render& r, const Harmony& h, const std::vector<Note>& lead, int channel) {
+    int off_eighth = 0, tied = 0, steps = 0, thirds = 0, strong_tones = 0;
     std::vector<double> lengths;
     for (std::size_t i = 0; i < lead.size(); ++i) {
         const Note& n = lead[i];
@@ -164,19 +164,18 @@ void report_lead_line(std::FILE* out, const Render& r, const Harmony& h, const s
         lengths.push_back(n.rows / BEAT_ROWS);
         if (i > 0 && n.pitch != lead[i - 1].pitch) {
             const int d = std::abs(n.pitch - lead[i - 1].pitch);
-            ++moves, steps += d <= 2, thirds += d == 3 || d == 4;
+            ++f.lead_moves, steps += d <= 2, thirds += d == 3 || d == 4;
         }
         const int id = h.chord[static_cast<std::size_t>(h.row_of_tick[n.first])];
-        if (n.row % (2 * BEAT_ROWS) == 0 && id >= 0) ++strong, strong_tones += h.has_tone(id, n.pitch);
+        if (n.row % (2 * BEAT_ROWS) == 0 && id >= 0) ++f.strong_beat_notes, strong_tones += h.has_tone(id, n.pitch);
     }
-    std::fprintf(out, "# the lead's line: notes as heard (an onset to the next or to silence); a move is a change of pitch,\n"
-                      "# a step 1-2 semitones, a third 3-4; beats 1 and 3 are rows 0 and 16 of a 32-row bar, the chord the pad's\n");
-    std::fprintf(out, "lead_notes %zu off_eighth_sixteenths %.0f%% tied_over_a_barline %.1f%% median_beats %.2f\n", lead.size(),
-                 percent(off_eighth, double(lead.size())), percent(tied, double(lead.size())), median(lengths));
-    std::fprintf(out, "lead_moves %d steps %.0f%% thirds %.0f%%\n", moves, percent(steps, moves), percent(thirds, moves));
-    std::fprintf(out, "lead_on_beats_1_and_3 %d chord_tones %.0f%%\n", strong, percent(strong_tones, strong));
+    f.lead_notes = static_cast<int>(lead.size());
+    f.off_eighth_pct = percent(off_eighth, f.lead_notes), f.tied_pct = percent(tied, f.lead_notes);
+    f.median_beats = lengths.empty() ? 0 : median(lengths);
+    f.steps_pct = percent(steps, f.lead_moves), f.thirds_pct = percent(thirds, f.lead_moves);
+    f.chord_tone_pct = percent(strong_tones, f.strong_beat_notes);
     // Shaping, note by note.
-    int long_notes = 0, sung = 0, deepening = 0, ends = 0, faded = 0;
+    int sung = 0, deepening = 0, faded = 0;
     for (const Note& n : lead) {
         int levels = 0, deepest = 0;
         bool vibrato = false, fade = false;
@@ -190,14 +189,10 @@ void report_lead_line(std::FILE* out, const Render& r, const Harmony& h, const s
                 fade |= fx == 0x0A && (p & 0x0F) && !(p >> 4);
             }
         }
-        if (n.rows >= LONG_ROWS) ++long_notes, sung += vibrato, deepening += vibrato && levels >= 3;
-        if (n.phrase_end) ++ends, faded += fade;
+        if (n.rows >= LONG_ROWS) ++f.long_notes, sung += vibrato, deepening += vibrato && levels >= 3;
+        if (n.phrase_end) ++f.phrase_ends, faded += fade;
     }
-    std::fprintf(out, "# long notes last a beat or more; a deepening vibrato's 4xy depth rises through three values or more;\n"
-                      "# a phrase ends where an eighth's rest or more follows, faded by a volume slide down during the note\n");
-    std::fprintf(out, "lead_long_notes %d with_vibrato %.0f%% of_those_deepening %.0f%%\n", long_notes, percent(sung, long_notes),
-                 percent(deepening, sung));
-    std::fprintf(out, "lead_phrase_ends %d faded %.0f%%\n", ends, percent(faded, ends));
+    f.vibrato_pct = percent(sung, f.long_notes), f.deepening_pct = percent(deepening, sung), f.faded_pct = percent(faded, f.phrase_ends);
     std::set<int> slide_speeds;
     std::set<std::pair<int, int>> commands;
     for (std::size_t t = 0; t < r.ticks.size(); ++t) {
@@ -209,54 +204,50 @@ void report_lead_line(std::FILE* out, const Render& r, const Harmony& h, const s
             if (fx == 0x03) slide_speeds.insert(p);
         }
     }
-    std::fprintf(out, "lead_distinct_commands %zu (effect and parameter) slide_speeds %zu\n", commands.size(), slide_speeds.size());
+    f.distinct_commands = static_cast<int>(commands.size()), f.slide_speeds = static_cast<int>(slide_speeds.size());
     const auto rate = [&](int first, int last) {
         const auto n = std::count_if(lead.begin(), lead.end(), [&](const Note& x) { return x.pos >= first && x.pos <= last; });
         return double(n) / ((last - first + 1) * 4.8);
     };
-    std::fprintf(out, "lead_notes_a_second formation(6-13) %.2f drop(20-22) %.2f\n", rate(6, 13), rate(20, 22));
+    f.formation_notes_a_second = rate(6, 13), f.drop_notes_a_second = rate(20, 22);
 }
 
-void report_harmony(std::FILE* out, const Harmony& h, const std::vector<Note>& bass) {
-    int bars = 0, two = 0, held = 0;
+void harmony(ScoreFigures& f, const Harmony& h, const std::vector<Note>& bass) {
     for (std::size_t g = 0; g + BAR_ROWS <= h.chord.size(); ++g) {
         if (h.row_in_pattern[g] % BAR_ROWS || h.chord[g] < 0) continue;
-        ++bars;
+        ++f.chord_bars;
         bool changes = false;
         for (std::size_t k = g + 1; k < g + BAR_ROWS; ++k) changes |= h.chord[k] >= 0 && h.chord[k] != h.chord[k - 1];
         bool same = g >= BAR_ROWS;
         for (std::size_t k = g >= BAR_ROWS ? g - BAR_ROWS : 0; same && k < g; ++k) same = h.chord[k] == h.chord[g];
-        two += changes, held += same;
+        f.two_chord_bars += changes, f.held_bars += same;
     }
+    f.loose_bars_pct = percent(f.two_chord_bars + f.held_bars, f.chord_bars);
     std::map<int, int> bass_at_row;  // row -> pitch of a bass onset there
     for (const Note& n : bass) bass_at_row[h.row_of_tick[n.first]] = n.pitch;
-    int changes = 0, approached = 0;
+    int approached = 0;
     for (std::size_t g = 1; g < h.chord.size(); ++g) {
         if (h.chord[g] < 0 || h.chord[g - 1] < 0 || h.chord[g] == h.chord[g - 1]) continue;
         const int at = static_cast<int>(g);
         auto target = bass_at_row.lower_bound(at);
-        auto before = bass_at_row.lower_bound(at);
+        auto before = target;
         if (target == bass_at_row.end() || target->first > at + 1 || before == bass_at_row.begin()) continue;
         --before;
         if (before->first < at - BEAT_ROWS) continue;
-        ++changes;
+        ++f.bass_changes;
         const int d = std::abs(target->second - before->second);
         approached += d >= 1 && d <= 2;
     }
-    int roots = 0, fifths = 0, thirds = 0, other = 0, semitones = 0;
+    f.approached_pct = percent(approached, f.bass_changes);
+    f.bass_notes = static_cast<int>(bass.size());
     for (std::size_t i = 0; i < bass.size(); ++i) {
         const int root = h.root(h.chord[static_cast<std::size_t>(h.row_of_tick[bass[i].first])]);
-        if (i > 0) semitones += std::abs(bass[i].pitch - bass[i - 1].pitch) == 1;
+        if (i > 0) f.bass_semitones += std::abs(bass[i].pitch - bass[i - 1].pitch) == 1;
         if (root < 0) continue;
         const int d = ((bass[i].pitch - root) % 12 + 12) % 12;
-        roots += d == 0, fifths += d == 7, thirds += d == 3 || d == 4, other += d != 0 && d != 7 && d != 3 && d != 4;
+        f.bass_roots += d == 0, f.bass_fifths += d == 7, f.bass_thirds += d == 3 || d == 4;
+        f.bass_other += d != 0 && d != 7 && d != 3 && d != 4;
     }
-    std::fprintf(out, "# harmony: the pad's chord row by row; a bar holds two chords when it changes inside the bar, is held\n"
-                      "# when the chord of the whole bar before goes on; a change is approached by step when the bass's\n"
-                      "# last note in the beat before it lies 1-2 semitones from its note at the change\n");
-    std::fprintf(out, "chord_bars %d with_two_chords %d held_from_the_bar_before %d together %.0f%%\n", bars, two, held, percent(two + held, bars));
-    std::fprintf(out, "chord_changes_with_the_bass_moving %d approached_by_step %.0f%%\n", changes, percent(approached, changes));
-    std::fprintf(out, "bass_notes %zu roots %d fifths %d thirds %d other %d semitone_moves %d\n", bass.size(), roots, fifths, thirds, other, semitones);
 }
 
 double power_over(const Render& r, const std::vector<int>& orders) {
@@ -266,8 +257,8 @@ double power_over(const Render& r, const std::vector<int>& orders) {
     return n ? sum / double(n) / (32768.0 * 32768.0) : 0;
 }
 
-void report_balance(std::FILE* out, const std::string& path, int orders, const Roles& roles, const std::vector<Note>& lead,
-                    const std::vector<Note>& arp) {
+void balance(ScoreFigures& f, const std::string& path, int orders, const Roles& roles, const std::vector<Note>& lead,
+             const std::vector<Note>& arp) {
     const Render l = heard(path, orders, mask_of(roles.lead)), a = heard(path, orders, mask_of(roles.arp)), b = heard(path, orders, mask_of(roles.bass));
     std::vector<int> with_lead, with_both;
     for (int o = 0; o < orders; ++o) {
@@ -275,48 +266,41 @@ void report_balance(std::FILE* out, const std::string& path, int orders, const R
         with_lead.push_back(o);
         if (a.orders[static_cast<std::size_t>(o)].rms_dbfs() >= SILENT_DB) with_both.push_back(o);
     }
-    const double lead_db = db_of_power(power_over(l, with_lead));
-    std::fprintf(out, "# balance over the orders where the lead plays (and the arp channel too, for the arp)\n");
-    std::fprintf(out, "lead_minus_arp_db %+.1f lead_minus_bass_db %+.1f\n", db_of_power(power_over(l, with_both)) - db_of_power(power_over(a, with_both)),
-                 lead_db - db_of_power(power_over(b, with_lead)));
-    int inside = 0, counted = 0, lowest = 999, highest = -999, arp_low = 999, arp_high = -999;
+    f.lead_minus_arp_db = db_of_power(power_over(l, with_both)) - db_of_power(power_over(a, with_both));
+    f.lead_minus_bass_db = db_of_power(power_over(l, with_lead)) - db_of_power(power_over(b, with_lead));
+    int inside = 0;
+    f.lead_low = f.arp_low = 999, f.lead_high = f.arp_high = -999;
     for (int o = 0; o < orders; ++o) {
         int low = 999, high = -999;
         for (const Note& n : lead) {
             if (n.pos == o) low = std::min(low, n.pitch), high = std::max(high, n.pitch);
         }
         if (low > high) continue;
-        lowest = std::min(lowest, low), highest = std::max(highest, high);
+        f.lead_low = std::min(f.lead_low, low), f.lead_high = std::max(f.lead_high, high);
         for (const Note& n : arp) {
             if (n.pos != o) continue;
-            ++counted, inside += n.pitch >= low && n.pitch <= high;
-            arp_low = std::min(arp_low, n.pitch), arp_high = std::max(arp_high, n.pitch);
+            ++f.arp_beside_lead, inside += n.pitch >= low && n.pitch <= high;
+            f.arp_low = std::min(f.arp_low, n.pitch), f.arp_high = std::max(f.arp_high, n.pitch);
         }
     }
-    static const char* const NAMES[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-    const auto name = [](int midi) { return midi < 0 || midi > 200 ? std::string("-") : NAMES[midi % 12] + std::to_string(midi / 12 - 1); };
-    std::fprintf(out, "# the arp channel's notes in the lead's band: within the lowest and highest note the lead sounds in the same order\n");
-    std::fprintf(out, "lead_range %s-%s arp_range_beside_it %s-%s arp_notes_beside_the_lead %d in_its_band %.0f%%\n", name(lowest).c_str(),
-                 name(highest).c_str(), name(arp_low).c_str(), name(arp_high).c_str(), counted, percent(inside, counted));
+    f.arp_in_lead_band_pct = percent(inside, f.arp_beside_lead);
 }
 
-void report_arrangement(std::FILE* out, const std::string& path, int orders, const Roles& roles) {
+void arrangement(ScoreFigures& f, const std::string& path, int orders, const Roles& roles) {
     const Render pad = heard(path, orders, mask_of(roles.pad));
-    std::fprintf(out, "# the pad alone by scene, between the title and the finale (-99: silent)\n");
     double low = 0, high = -200;
-    int without = 0;
     for (std::size_t i = 1; i + 1 < SHOW_SCENES.size(); ++i) {
         std::vector<int> span;
         for (int o = SHOW_SCENES[i].first_order; o <= SHOW_SCENES[i].last_order && o < orders; ++o) span.push_back(o);
         const double db = db_of_power(power_over(pad, span));
-        std::fprintf(out, "pad_level %s %.1f\n", SHOW_SCENES[i].name, std::max(db, -99.0));
+        f.pad_by_scene.push_back({SHOW_SCENES[i].name, db});
         if (db < SILENT_DB) {
-            ++without;
+            ++f.scenes_without_pad;
         } else {
             low = std::min(low, db), high = std::max(high, db);
         }
     }
-    std::fprintf(out, "pad_level_span_db %.1f scenes_without_it %d\n", high > low ? high - low : 0.0, without);
+    f.pad_span_db = high > low ? high - low : 0.0;
     RenderRequest request{path, orders, 3 * RATE, false};
     const Render mix = render(request);
     std::vector<double> levels;
@@ -324,20 +308,18 @@ void report_arrangement(std::FILE* out, const std::string& path, int orders, con
         const std::int64_t first = std::int64_t(w) * 3 * RATE;
         if (first >= 5 * ORDER_FRAMES && first + 3 * RATE <= std::min(37, orders) * ORDER_FRAMES) levels.push_back(mix.windows[w].rms_dbfs());
     }
+    if (levels.empty()) return;
     std::sort(levels.begin(), levels.end());
     double mean = 0, var = 0;
     for (double v : levels) mean += v / double(levels.size());
     for (double v : levels) var += (v - mean) * (v - mean) / double(levels.size());
-    std::fprintf(out, "# the body (orders 5-36) in 3 s windows of the mix: their RMS's standard deviation, and its 10th to 90th percentile\n");
-    if (!levels.empty()) {
-        std::fprintf(out, "body_3s_levels %zu spread_sd_db %.1f p10_to_p90_db %.1f\n", levels.size(), std::sqrt(var),
-                     levels[levels.size() * 9 / 10] - levels[levels.size() / 10]);
-    }
+    f.body_windows = static_cast<int>(levels.size()), f.body_sd_db = std::sqrt(var);
+    f.body_spread_db = levels[levels.size() * 9 / 10] - levels[levels.size() / 10];
 }
 
 // 21 ms frames (1024 at 48 kHz) of the mix: the quietest tenth of those not silent in 8-16 kHz, against the
-// mix's mean power over them all; and what each channel alone brings to those frames.
-void report_top_octave(std::FILE* out, const std::string& path, int orders) {
+// mix's mean power over them all; and, when asked, what each channel alone brings to those frames.
+void top_octave(ScoreFigures& f, const std::string& path, int orders, bool by_channel) {
     constexpr int SIZE = 1024;
     const Render mix = heard(path, orders, ~std::uint64_t{0});
     const Spectra s = spectra(mix.pcm, SIZE, RATE);
@@ -349,156 +331,89 @@ void report_top_octave(std::FILE* out, const std::string& path, int orders) {
         top.push_back({band_power(s, s.frame(i), 8000, 16000), i});
     }
     if (top.empty()) return;
-    const double whole = sum / double(top.size());
+    const double whole = db_of_power(sum / double(top.size()));
     std::sort(top.begin(), top.end());
     const std::size_t tenth = top.size() / 10;
-    std::fprintf(out, "# the top octave: 21 ms frames of the mix not silent, their 8-16 kHz power against the mix's mean power\n");
-    std::fprintf(out, "top_octave_quietest_tenth_db %.1f median_db %.1f\n", db_of_power(top[tenth].first) - db_of_power(whole),
-                 db_of_power(top[top.size() / 2].first) - db_of_power(whole));
-    std::fprintf(out, "top_octave_in_the_quietest_tenth_by_channel_db");
-    for (int c = 0; c < mix.channels; ++c) {
+    f.top_octave_tenth_db = db_of_power(top[tenth].first) - whole;
+    f.top_octave_median_db = db_of_power(top[top.size() / 2].first) - whole;
+    for (int c = 0; by_channel && c < mix.channels; ++c) {
         const Spectra alone = spectra(heard(path, orders, std::uint64_t{1} << c).pcm, SIZE, RATE);
         double p = 0;
         for (std::size_t k = 0; k < tenth && top[k].second < alone.frames(); ++k) p += band_power(alone, alone.frame(top[k].second), 8000, 16000);
-        std::fprintf(out, " ch%d %.1f", c, db_of_power(tenth ? p / double(tenth) : 0) - db_of_power(whole));
+        f.top_octave_by_channel_db.push_back(db_of_power(tenth ? p / double(tenth) : 0) - whole);
     }
-    std::fprintf(out, "\n");
-}
-
-// Row by row: which channels sound, which strike a note and with which instrument.
-struct Rows {
-    std::vector<int> pos, row;
-    std::vector<std::uint64_t> sounding, struck;
-    std::vector<std::vector<std::string>> names;  // by row and channel: the instrument struck, "" for none
-    std::vector<std::vector<int>> volume;
-    std::vector<std::uint64_t> retrigger;
-};
-
-Rows rows_of(const Render& r, const xmp_module& m) {
-    Rows x;
-    for (std::size_t t = 0; t < r.ticks.size(); ++t) {
-        if (r.ticks[t].tick == 0) {
-            x.pos.push_back(r.ticks[t].pos), x.row.push_back(r.ticks[t].row);
-            x.sounding.push_back(0), x.struck.push_back(0), x.retrigger.push_back(0);
-            x.names.emplace_back(static_cast<std::size_t>(r.channels));
-            x.volume.emplace_back(static_cast<std::size_t>(r.channels));
-        }
-        if (x.pos.empty()) continue;
-        for (int c = 0; c < r.channels && c < 64; ++c) {
-            const ChannelTick& k = r.at(t, c);
-            const auto bit = std::uint64_t{1} << c;
-            const auto i = static_cast<std::size_t>(c);
-            if (k.volume && k.period) x.sounding.back() |= bit;
-            if (r.ticks[t].tick == 0) {
-                x.volume.back()[i] = k.volume;
-                if (k.fxt == 0x0E && (k.fxp >> 4) == 0x09) x.retrigger.back() |= bit;
-            }
-            if (is_onset(r, t, c)) {
-                x.struck.back() |= bit;
-                if (k.instrument < m.ins) x.names.back()[i] = m.xxi[k.instrument].name;
-            }
-        }
-    }
-    return x;
-}
-
-// The sections the score changes between (the scenes, the formation's end and the drop).
-constexpr int SECTION_STARTS[] = {5, 14, 16, 20, 24, 30, 37};
-
-// At each section change, the devices that lead into it: a silence of an eighth or more just before it, a riser
-// in the order before, a crash on its row 0, a tom fill in the bar before, a pickup (the lead coming in after a
-// beat's rest in the bar before and going on into the section), a part dropped (a channel heard at the start of
-// the order before and in the section's first order, silent for the last two beats or more before it
-// while others play), a snare
-// roll (E9x) that swells, its volume rising three times or more, in the bar before.
-void report_transitions(std::FILE* out, const Render& r, const xmp_module& m, const Roles& roles) {
-    const Rows x = rows_of(r, m);
-    const auto at = [&](int order, int row) {
-        for (std::size_t g = 0; g < x.pos.size(); ++g) {
-            if (x.pos[g] == order && x.row[g] == row) return static_cast<int>(g);
-        }
-        return -1;
-    };
-    const auto struck = [&](int g, const std::vector<int>& channels, const char* name) {
-        for (int c : channels) {
-            if (c >= 0 && c < r.channels && x.names[static_cast<std::size_t>(g)][static_cast<std::size_t>(c)] == name) return true;
-        }
-        return false;
-    };
-    const char* const KINDS[] = {"silence", "riser", "crash_on_row_0", "fill", "pickup", "part_dropped", "swelling_roll"};
-    int totals[7] = {};
-    std::fprintf(out, "# section changes (orders 5 14 16 20 24 30 37) and what leads into each: a silence of an eighth or more\n"
-                      "# just before, a riser in the order before, a crash on row 0, a tom fill in the bar before, a pickup (the\n"
-                      "# lead in after a beat's rest in that bar, on into the section), a part dropped (heard at the start of the\n"
-                      "# order before and in the section's first order, silent for the last two beats while others play), a\n"
-                      "# swelling roll\n"
-                      "# (E9x on the snare, its volume rising three times or more in the bar before); each device's count over them all\n");
-    for (int order : SECTION_STARTS) {
-        const int g0 = at(order, 0), before = at(order - 1, 0);
-        if (g0 < BAR_ROWS || before < 0) continue;
-        bool has[7] = {};
-        bool quiet = true;
-        for (int g = g0 - EIGHTH_ROWS; g < g0; ++g) quiet &= x.sounding[static_cast<std::size_t>(g)] == 0;
-        has[0] = quiet;
-        for (int g = before; g < g0; ++g) has[1] |= struck(g, roles.fx, "riser");
-        has[2] = struck(g0, roles.fx, "crash");
-        const int lead = roles.lead.empty() ? -1 : roles.lead.front(), snare = roles.snare.empty() ? -1 : roles.snare.front();
-        int rest = 0, rises = 0, last = 0;
-        for (int g = g0 - BAR_ROWS; g < g0; ++g) {
-            const auto i = static_cast<std::size_t>(g);
-            has[3] |= struck(g, roles.drums(), "tom");
-            if (lead >= 0) {
-                const bool onset = x.struck[i] >> lead & 1;
-                if (onset && rest >= BEAT_ROWS && (x.sounding[static_cast<std::size_t>(g0)] >> lead & 1)) has[4] = true;
-                rest = (x.sounding[i] >> lead & 1) ? 0 : rest + 1;
-            }
-            if (snare >= 0) {
-                const bool roll = ((x.retrigger[i] | x.struck[i]) >> snare & 1) && x.volume[i][static_cast<std::size_t>(snare)];
-                const int v = roll ? x.volume[i][static_cast<std::size_t>(snare)] : 0;
-                rises = roll ? rises + (last && v > last) : 0;
-                last = v;
-                has[6] |= rises >= 3;
-            }
-        }
-        std::string dropped;
-        for (int c = 0; c < r.channels && c < 64; ++c) {
-            bool early = false, late = false, gap = true, others = false;
-            for (int g = before; g < before + EIGHTH_ROWS; ++g) early |= x.sounding[static_cast<std::size_t>(g)] >> c & 1;
-            for (int g = g0; g < g0 + 2 * BAR_ROWS && g < int(x.pos.size()); ++g) late |= x.sounding[static_cast<std::size_t>(g)] >> c & 1;
-            for (int g = g0 - 2 * BEAT_ROWS; g < g0; ++g) {
-                gap &= !(x.sounding[static_cast<std::size_t>(g)] >> c & 1);
-                others |= (x.sounding[static_cast<std::size_t>(g)] & ~(std::uint64_t{1} << c)) != 0;
-            }
-            if (early && late && gap && others) has[5] = true, dropped += " ch" + std::to_string(c);
-        }
-        std::fprintf(out, "section %2d", order);
-        for (int k = 0; k < 7; ++k) {
-            if (has[k]) std::fprintf(out, " %s%s", KINDS[k], k == 5 ? dropped.c_str() : ""), ++totals[k];
-        }
-        std::fprintf(out, "\n");
-    }
-    int kinds = 0;
-    std::fprintf(out, "devices");
-    for (int k = 0; k < 7; ++k) std::fprintf(out, " %s %d", KINDS[k], totals[k]), kinds += totals[k] > 0;
-    std::fprintf(out, " kinds %d\n", kinds);
 }
 
 }  // namespace
 
-void report_score(std::FILE* out, const std::string& path, int orders, const Roles& roles) {
+ScoreFigures score_figures(const std::string& path, int orders, const Roles& roles, bool by_channel) {
+    ScoreFigures f;
     const Loaded loaded(path);
     const Render mix = heard(path, orders, ~std::uint64_t{0}, true);
-    if (!loaded.module() || !mix.loaded) return;
+    if (!loaded.module() || !mix.loaded) return f;
     const std::vector<int> pitches = instrument_pitches(*loaded.module());
-    const int lead_channel = roles.lead.empty() ? -1 : roles.lead.front();
-    const std::vector<Note> lead = notes_of(mix, lead_channel, pitches);
+    const auto first = [](const std::vector<int>& channels) { return channels.empty() ? -1 : channels.front(); };
+    const std::vector<Note> lead = notes_of(mix, first(roles.lead), pitches);
     const Harmony h = harmony_of(mix, *loaded.module(), roles.pad);
-    report_lead_line(out, mix, h, lead, lead_channel);
-    report_harmony(out, h, notes_of(mix, roles.bass.empty() ? -1 : roles.bass.front(), pitches));
-    report_balance(out, path, orders, roles, lead, notes_of(mix, roles.arp.empty() ? -1 : roles.arp.front(), pitches));
-    report_arrangement(out, path, orders, roles);
-    report_top_octave(out, path, orders);
-    report_transitions(out, mix, *loaded.module(), roles);
+    lead_line(f, mix, h, lead, first(roles.lead));
+    harmony(f, h, notes_of(mix, first(roles.bass), pitches));
+    balance(f, path, orders, roles, lead, notes_of(mix, first(roles.arp), pitches));
+    arrangement(f, path, orders, roles);
+    top_octave(f, path, orders, by_channel);
+    section_changes(f, mix, *loaded.module(), roles);
+    f.measured = true;
+    return f;
+}
+
+void report_score(std::FILE* out, const std::string& path, int orders, const Roles& roles) {
+    const ScoreFigures f = score_figures(path, orders, roles, true);
+    if (!f.measured) return;
+    static const char* const NAMES[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    const auto name = [](int midi) { return midi < 0 || midi > 200 ? std::string("-") : NAMES[midi % 12] + std::to_string(midi / 12 - 1); };
+    std::fprintf(out, "# the lead's line: notes as heard (an onset to the next or to silence); a move is a change of pitch,\n"
+                      "# a step 1-2 semitones, a third 3-4; beats 1 and 3 are rows 0 and 16 of a 32-row bar, the chord the pad's\n");
+    std::fprintf(out, "lead_notes %d off_eighth_sixteenths %.0f%% tied_over_a_barline %.1f%% median_beats %.2f\n", f.lead_notes,
+                 f.off_eighth_pct, f.tied_pct, f.median_beats);
+    std::fprintf(out, "lead_moves %d steps %.0f%% thirds %.0f%%\n", f.lead_moves, f.steps_pct, f.thirds_pct);
+    std::fprintf(out, "lead_on_beats_1_and_3 %d chord_tones %.0f%%\n", f.strong_beat_notes, f.chord_tone_pct);
+    std::fprintf(out, "# long notes last a beat or more; a deepening vibrato's 4xy depth rises through three values or more;\n"
+                      "# a phrase ends where an eighth's rest or more follows, faded by a volume slide down during the note\n");
+    std::fprintf(out, "lead_long_notes %d with_vibrato %.0f%% of_those_deepening %.0f%%\n", f.long_notes, f.vibrato_pct, f.deepening_pct);
+    std::fprintf(out, "lead_phrase_ends %d faded %.0f%%\n", f.phrase_ends, f.faded_pct);
+    std::fprintf(out, "lead_distinct_commands %d (effect and parameter) slide_speeds %d\n", f.distinct_commands, f.slide_speeds);
+    std::fprintf(out, "lead_notes_a_second formation(6-13) %.2f drop(20-22) %.2f\n", f.formation_notes_a_second, f.drop_notes_a_second);
+    std::fprintf(out, "# harmony: the pad's chord row by row; a bar holds two chords when it changes inside the bar, is held\n"
+                      "# when the chord of the whole bar before goes on; a change is approached by step when the bass's\n"
+                      "# last note in the beat before it lies 1-2 semitones from its note at the change\n");
+    std::fprintf(out, "chord_bars %d with_two_chords %d held_from_the_bar_before %d together %.0f%%\n", f.chord_bars, f.two_chord_bars,
+                 f.held_bars, f.loose_bars_pct);
+    std::fprintf(out, "chord_changes_with_the_bass_moving %d approached_by_step %.0f%%\n", f.bass_changes, f.approached_pct);
+    std::fprintf(out, "bass_notes %d roots %d fifths %d thirds %d other %d semitone_moves %d\n", f.bass_notes, f.bass_roots, f.bass_fifths,
+                 f.bass_thirds, f.bass_other, f.bass_semitones);
+    std::fprintf(out, "# balance over the orders where the lead plays (and the arp channel too, for the arp)\n");
+    std::fprintf(out, "lead_minus_arp_db %+.1f lead_minus_bass_db %+.1f\n", f.lead_minus_arp_db, f.lead_minus_bass_db);
+    std::fprintf(out, "# the arp channel's notes in the lead's band: within the lowest and highest note the lead sounds in the same order\n");
+    std::fprintf(out, "lead_range %s-%s arp_range_beside_it %s-%s arp_notes_beside_the_lead %d in_its_band %.0f%%\n", name(f.lead_low).c_str(),
+                 name(f.lead_high).c_str(), name(f.arp_low).c_str(), name(f.arp_high).c_str(), f.arp_beside_lead, f.arp_in_lead_band_pct);
+    std::fprintf(out, "# the pad alone by scene, between the title and the finale (-99: silent)\n");
+    for (const auto& [scene, db] : f.pad_by_scene) std::fprintf(out, "pad_level %s %.1f\n", scene.c_str(), std::max(db, -99.0));
+    std::fprintf(out, "pad_level_span_db %.1f scenes_without_it %d\n", f.pad_span_db, f.scenes_without_pad);
+    std::fprintf(out, "# the body (orders 5-36) in 3 s windows of the mix: their RMS's standard deviation, and its 10th to 90th percentile\n");
+    std::fprintf(out, "body_3s_levels %d spread_sd_db %.1f p10_to_p90_db %.1f\n", f.body_windows, f.body_sd_db, f.body_spread_db);
+    std::fprintf(out, "# the top octave: 21 ms frames of the mix not silent, their 8-16 kHz power against the mix's mean power\n");
+    std::fprintf(out, "top_octave_quietest_tenth_db %.1f median_db %.1f\n", f.top_octave_tenth_db, f.top_octave_median_db);
+    std::fprintf(out, "top_octave_in_the_quietest_tenth_by_channel_db");
+    for (std::size_t c = 0; c < f.top_octave_by_channel_db.size(); ++c) std::fprintf(out, " ch%zu %.1f", c, f.top_octave_by_channel_db[c]);
+    std::fprintf(out, "\n# section changes (orders 5 14 16 20 24 30 37) and what leads into each: a silence of an eighth or more\n"
+                      "# just before, a riser in the order before, a crash on row 0, a tom fill in the bar before, a pickup (the\n"
+                      "# lead in after a beat's rest in that bar, on into the section), a part dropped (heard at the start of the\n"
+                      "# order before and in the section's first order, silent for the last two beats while others play), a\n"
+                      "# swelling roll (E9x on the snare, its volume rising three times or more in the bar before); each\n"
+                      "# device's count over them all\n");
+    for (const auto& [order, devices] : f.sections) std::fprintf(out, "section %2d%s\n", order, devices.c_str());
+    std::fprintf(out, "devices");
+    for (const auto& [device, n] : f.devices) std::fprintf(out, " %s %d", device.c_str(), n);
+    std::fprintf(out, " kinds %d\n", f.device_kinds);
 }
 
 }  // namespace music_levels
