@@ -111,6 +111,10 @@ int main(int argc, char** argv) {
         }
     }
     if (request.path.empty() || request.orders < 1 || request.orders > 256) return usage(2);
+    if (zoom_last >= request.orders) {
+        std::fprintf(stderr, "music_render: --zoom %d-%d reaches past the %d orders rendered (--orders)\n", zoom_first, zoom_last, request.orders);
+        return 2;
+    }
     if (report || song) {
         music_levels::report_mix(stdout, request.path, song, request.orders);
         if (report) {
