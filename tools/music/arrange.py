@@ -116,8 +116,9 @@ class Song:
         self.events = {}   # (row, channel) -> ("note", note, instrument, velocity) | ("cut",)
         self.needs = {}    # (row, channel) -> (effect, param) the note cannot do without
         self.vibrato = {}  # row of the lead -> 4xy parameter
-        self.lead_notes = []  # (row, note, rows it lasts, cut at its end) of the order being placed
+        self.lead_notes = []  # (row, note, rows it lasts, cut at its end) over the whole song
         self.arp_pans = {}    # order -> pan of the arp channel
+        self.halves = []      # the chord of every half bar of the song (None where there is none)
 
     def cell(self, g, channel):
         return self.patterns[g // ROWS][g % ROWS][channel]
@@ -329,10 +330,14 @@ def lead_tokens(fields):
 
 
 def vibrato_depths(note):
-    """4xy depths for a note: the swing in cents stays under 30 at the deepest,
-    since a period step is a larger share of the short periods high up."""
+    """4xy depths for a note, shallow to deep. A depth step swings the period
+    by 1.2 to 1.5 periods (as libxmp plays it), a larger share of the short
+    periods high up: the deepest stays under ±30 cents."""
     top = max(1, min(15, int(mf.PERIODS[note] * 0.0095)))
     return [top - 2, top - 1, top] if top >= 3 else [top]
+
+
+FADE_BY = 24  # volume a phrase's last note loses over its second half
 
 
 def place_lead(song, fields):
@@ -381,7 +386,7 @@ def place_lead(song, fields):
                 level = min(len(depths) - 1, (r - sc.VIBRATO_FROM) * len(depths) // span)
                 song.vibrato[g + r] = ((sc.VIBRATO_SPEED + level) << 4) | depths[level]
         if fade_from < g + rows:
-            down = max(1, min(15, round(24 / (5 * (g + rows - fade_from)))))
+            down = max(1, min(15, round(FADE_BY / ((sc.SPEED - 1) * (g + rows - fade_from)))))
             for r in range(fade_from, g + rows):
                 effect = mf.VIBRATO_SLIDE if vibrato and r - g >= sc.VIBRATO_FROM else mf.VOLUME_SLIDE
                 song.need(r, channel, effect, down)
