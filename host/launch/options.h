@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/launch/fault_script.h"
-#include "host/launch/key_script.h"
+#include "host/session/key_script.h"
 
 // Where the show is seen: auto picks a window, else the terminal, else none.
 enum class Display { automatic, window, terminal, none };
