@@ -21,8 +21,7 @@ namespace {
 int run_show(const LauncherOptions& o, ShowSession& session, std::uint64_t show_ns, FrameSink* sink,
              const PieceRole& role) {
     pc::Machine& m = session.build_machine();
-    // Closing the window ends the show at once, through the intro's own shutdown, with exit code 0.
-    ChosenFrontend chosen = choose_frontend(m, o, [&session] { session.end(0); });
+    ChosenFrontend chosen = choose_frontend(session, o);
     if (!chosen.frontend) return chosen.failure;
     // Heard in real time: the device is opened once the front-end is there.
     if (!o.virtual_time && !sink) session.open_sound(open_sdl_audio);
@@ -34,7 +33,7 @@ int run_show(const LauncherOptions& o, ShowSession& session, std::uint64_t show_
     } else {
         m.set_text_sink(sys::write_standard_output);
     }
-    ScriptedEvents events(m, o);
+    ScriptedEvents events(session, o);
     Frontend& frontend = *chosen.frontend;
     int code = session.run([&](std::uint64_t skipped_ns) {
         events.schedule(skipped_ns, chosen.takes_keys, [&frontend] { frontend.script_done(); });

@@ -1,5 +1,7 @@
 #include "host/session/show_session.h"
 
+#include <algorithm>
+
 #include "host/files/say.h"
 #include "host/session/seek_clock.h"
 #include "host/session/song_checks.h"
@@ -42,6 +44,25 @@ void ShowSession::open_sound(const OpenAudioDevice& open_device) { open_sound_de
 std::uint64_t ShowSession::show_ns() const { return expected_show_ns(settings_.start_order, *music_.song); }
 
 void ShowSession::key(std::uint8_t code) { machine_->keyboard.receive(code); }
+
+void ShowSession::press(const ScanSequence& codes, std::uint64_t t_ns) {
+    machine_->schedule(t_ns, [this, &codes] {
+        for (std::uint8_t c : codes.make) key(c);
+    });
+    machine_->schedule(t_ns + KEY_HOLD_MS * pc::NS_PER_MS, [this, &codes] {
+        for (std::uint8_t c : codes.release) key(c);
+    });
+}
+
+std::uint64_t ShowSession::press_scripted(const std::vector<ScriptedKey>& keys, std::uint64_t skipped_ns) {
+    std::uint64_t last_release = skipped_ns;
+    for (const ScriptedKey& k : keys) {
+        const std::uint64_t t = k.t_ms * pc::NS_PER_MS + skipped_ns;
+        last_release = std::max(last_release, t + KEY_HOLD_MS * pc::NS_PER_MS);
+        press(k.codes, t);
+    }
+    return last_release;
+}
 
 std::uint64_t ShowSession::show_ms() const {
     const std::uint64_t now = machine_->now_ns();

@@ -15,9 +15,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "host/player/player_setup.h"
 #include "host/player/resident_player.h"
+#include "host/session/key_script.h"
 #include "host/session/refresh_sampler.h"
 #include "platform/machine.h"
 
@@ -58,6 +60,11 @@ public:
     // The one door of keys to the machine: a key byte as the keyboard
     // controller would give it.
     void key(std::uint8_t code);
+    // A key pressed at machine time t_ns and released KEY_HOLD_MS later.
+    void press(const ScanSequence& codes, std::uint64_t t_ns);
+    // Each scripted key at its time from the first order shown; returns when
+    // the last is released (skipped_ns without keys).
+    std::uint64_t press_scripted(const std::vector<ScriptedKey>& keys, std::uint64_t skipped_ns);
 
     // Boots, makes the player resident and runs the intro. begin runs once
     // when the first order shown is reached, with the song time skipped to

@@ -1,7 +1,9 @@
 #include "host/web/web_show.h"
 
+#include "host/files/say.h"
 #include "host/screen/scanout.h"
 #include "host/session/show_session.h"
+#include "platform/exit_codes.h"
 #include "system/standard_handles.h"
 
 namespace {
@@ -48,11 +50,18 @@ int run_web_show(const WebOptions& o, Presenter& presenter) {
     if (const int code = session.open_player({o.order_ms, {}, o.module, o.mute, o.volume, o.verbose, {}}); code >= 0) {
         return code;
     }
+    if (const std::string late = late_show_time_error(o, session.show_ns() / pc::NS_PER_MS); !late.empty()) {
+        say("%s\n", late.c_str());
+        return EXIT_USAGE;
+    }
     pc::Machine& m = session.build_machine();
     m.set_text_sink(sys::write_standard_output);
     Presentation presentation(session, presenter);
     session.sample_refreshes(presentation);
-    const int code = session.run([&](std::uint64_t skipped_ns) { presenter.begin(m, skipped_ns); });
+    const int code = session.run([&](std::uint64_t skipped_ns) {
+        session.press_scripted(o.keys, skipped_ns);
+        presenter.begin(m, skipped_ns);
+    });
     // Its last screen, with silence.
     session.hold_refresh();
     return presenter.finish(code);
