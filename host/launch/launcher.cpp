@@ -1,5 +1,5 @@
-// The one place that composes the host: the clock, the player, the
-// front-end, the recording's sink and the scripted events.
+// The one place that composes the host: the session, the front-end, the
+// recording's sink and the scripted events.
 #include "host/launch/launcher.h"
 
 #include <algorithm>
