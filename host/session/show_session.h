@@ -1,8 +1,8 @@
 // One show, as every front-end runs it: the machine and its clock, the
 // resident player set up from a request, the song's checks, the unseen run
 // from order 0 up to the first order shown, the refreshes from there on,
-// and the shutdown. A front-end builds the machine, wires itself to it,
-// opens the player, then runs the show:
+// and the shutdown. A front-end opens the player, builds the machine, wires
+// itself to it, then runs the show:
 //
 //     ShowSession session(settings);
 //     if (int code = session.open_player(request); code >= 0) return code;

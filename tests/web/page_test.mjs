@@ -10,7 +10,8 @@
 //   takes: prtsc (Print Screen) brings up the crash report, C continues the
 //   show,
 // - a refused parameter puts the program's one line where the picture
-//   would be, and no frame is made; ?order-ms=20 plays to its end.
+//   would be, and no frame is made; ?order-ms=20 plays to its end; the page
+//   without a query plays.
 // Screenshots of the page are left in ORROW_WEB_TEST_OUT to be looked at.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -160,6 +161,14 @@ async function refusedParameter(browser, url) {
   await page.close();
 }
 
+async function withoutAQuery(browser, url) {
+  const page = await open(browser, url, '');
+  await page.mouse.click(480, 300);
+  await waitFor(page, () => velkorin.shown > 0, 'a frame of the page without a query');
+  check((await status(page)).exitCode === null, 'the page without a query ended');
+  await page.close();
+}
+
 async function shortOrdersEnd(browser, url) {
   const page = await open(browser, url, 'order-ms=20');
   await page.mouse.click(480, 300);
@@ -182,6 +191,7 @@ try {
   await crashReportByKeys(browser, url);
   await refusedParameter(browser, url);
   await shortOrdersEnd(browser, url);
+  await withoutAQuery(browser, url);
 } catch (error) {
   console.error(error.message);
   failed = true;

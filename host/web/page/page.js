@@ -27,7 +27,7 @@ const queue = new FrameQueue(Math.ceil(AHEAD_SECONDS * FPS) * 2 + 8);
 
 // The command line: the query, which the program reads as its options.
 function programArguments() {
-  return ['--page', '--query', location.search];
+  return location.search ? ['--page', '--query', location.search] : ['--page'];
 }
 
 let codePage = [];
