@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "host/launch/options.h"
-#include "host/screen/show_controls.h"
-#include "platform/machine.h"
+#include "host/session/show_session.h"
 
 // Which of --screenshot's shots were taken, and whether one could not be written.
 struct Screenshots {
@@ -18,29 +17,23 @@ struct Screenshots {
 
 class ScriptedEvents {
 public:
-    ScriptedEvents(pc::Machine& machine, const LauncherOptions& options) : machine_(machine), options_(options) {}
+    ScriptedEvents(ShowSession& session, const LauncherOptions& options)
+        : session_(session), machine_(session.machine()), options_(options) {}
     // Schedules them all; keys_can_come: a window or a terminal takes keys.
     // done runs once the last scripted key is released.
     void schedule(std::uint64_t skipped_ns, bool keys_can_come, std::function<void()> done);
-    // Keys that stand for a viewer's control go there (but in the crash report).
-    void set_controls(ShowControls* controls) { controls_ = controls; }
-    // Some scripted key has not been pressed yet.
-    bool keys_to_come() const { return pressed_ < options_.keys.size(); }
     // Says which shots the program ended before; true when every shot was written.
     bool report_screenshots(std::uint64_t end_ms) const;
 
 private:
-    std::uint64_t schedule_keys(std::uint64_t skipped_ns);
     void schedule_faults(std::uint64_t skipped_ns, bool answer);
     void schedule_screenshots(std::uint64_t skipped_ns);
-    void press(const ScanSequence& codes, std::uint64_t t_ns);
     void answer_report(std::uint64_t t_ns);
 
+    ShowSession& session_;
     pc::Machine& machine_;
     const LauncherOptions& options_;
     Screenshots shots_;
     ScanSequence terminate_;
     bool answering_ = false;
-    ShowControls* controls_ = nullptr;
-    std::size_t pressed_ = 0;
 };

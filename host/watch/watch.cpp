@@ -65,7 +65,7 @@ int Watch::run(void (*entry)(), const std::function<void()>& ended) {
         const int code = machine_.run_program(entry);
         program_running_ = false;
         // A seek past the last frame lands on the end screen.
-        if (!seek_pending_ && clock_.unseen()) arrive(arrival_);
+        if (!seek_pending_ && clock_.unseen() && target_ns_ != NONE && song_start_ns_ != NONE) arrive(arrival_);
         if (!seek_pending_) {
             ended();
             if (!seek_pending_) return code;

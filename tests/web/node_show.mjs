@@ -1,7 +1,7 @@
 // The web program under node against the native program, one check a run
 // (the argument): the whole show's text and the golden frames' checksums,
 // the samples the page is handed against a native recording's sound track,
-// and --no-player's exit code.
+// --no-player's exit code, and the table of the show's options.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -85,6 +85,55 @@ const checks = {
     } finally {
       fs.rmSync(dir, { recursive: true, force: true });
     }
+  },
+
+  // The table the native program is held to (tests/host/session): the
+  // cases for both programs and the web program's own, through velkorin_node.
+  option_cases() {
+    const table = fs.readFileSync(path.join(ORROW_SOURCE_DIR, 'tests/host/session/option_cases.txt'), 'utf8');
+    let ran = 0;
+    const failures = [];
+    for (const line of table.split('\n')) {
+      if (!line || line.startsWith('#')) continue;
+      const [where, code, args, err] = line.split('\t');
+      if (where !== 'both' && where !== 'web') continue;
+      ++ran;
+      const r = run('web', args.split(' '));
+      const expected = err === '-' ? '' : `${err}\n`;
+      if (r.code !== Number(code) || r.err !== expected) {
+        failures.push(`${args}: exit ${r.code} (expected ${code}), said ${JSON.stringify(r.err)} (expected ${JSON.stringify(expected)})`);
+      }
+    }
+    if (ran < 20) throw new Error(`only ${ran} cases in the table`);
+    if (failures.length > 0) throw new Error(failures.join('\n'));
+  },
+
+  // Seeks through the web program, against its own unbroken run: the frame
+  // after each (a checksum at a time of the run) is the unbroken run's at the
+  // same show time. Keys fall on heartbeats, times in the middle of a refresh.
+  seeks() {
+    const mid = (t) => Math.floor(((2 * Math.floor(t * 70 / 1000) + 1) * 1000) / 140);
+    const step = Math.floor(1000 / 70);
+    const cases = [
+      { name: 'right', keys: '30000:Right', at: 30050, expected: 35050 },
+      { name: 'left', keys: '60000:Left', at: 60050, expected: 55050 },
+      { name: 'across the centre-piece', keys: '72000:l', at: 72050, expected: 82050 },
+      { name: 'frame steps while paused', keys: '40000:space,40500:period,41000:period', at: 41400, expected: mid(40000 + 2 * step + 1) },
+      { name: 'a frame back', keys: '40000:space,40500:period,41000:period,41500:comma', at: 41600, expected: mid(40000 + step + 1) },
+    ];
+    const sums = (out) => new Map([...out.matchAll(/frame (\d+) ([0-9a-f]+)/g)].map((m) => [m[1], m[2]]));
+    const unbroken = run('web', ['--screenshot', cases.map((c) => c.expected).join(','), '--keys', '90000:esc', '--module', MODULE]);
+    expectEqual('unbroken exit code', unbroken.code, 0);
+    const expected = sums(unbroken.err);
+    const failures = [];
+    for (const c of cases) {
+      const r = run('web', ['--screenshot', String(c.at), '--keys', `${c.keys},${c.at + 200}:esc`, '--module', MODULE]);
+      const got = sums(r.err).get(String(c.at));
+      if (r.code !== 0 || !got || got !== expected.get(String(c.expected))) {
+        failures.push(`${c.name}: ${got} at ${c.at} ms, the unbroken run's ${expected.get(String(c.expected))} at ${c.expected} ms (exit ${r.code})`);
+      }
+    }
+    if (failures.length > 0) throw new Error(failures.join('\n'));
   },
 
   no_player() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -42,6 +43,13 @@ std::uint64_t mid_frame(std::uint64_t t_ms) {
     return (2 * k + 1) * 1000 / 140;
 }
 
+// Strings joined by appending (GCC 12 warns of + chains that cannot overlap).
+std::string cat(std::initializer_list<std::string> parts) {
+    std::string out;
+    for (const std::string& p : parts) out += p;
+    return out;
+}
+
 struct SeekCase {
     const char* name;
     std::string keys;
@@ -53,7 +61,7 @@ struct SeekCase {
 // it the unbroken run shows at t + delta.
 SeekCase relative(const char* name, const std::string& key, std::uint64_t at, std::int64_t delta, std::uint64_t after = 50) {
     const std::uint64_t shot = at + after;
-    return {name, std::to_string(at) + ":" + key, shot, static_cast<std::uint64_t>(static_cast<std::int64_t>(shot) + delta)};
+    return {name, cat({std::to_string(at), ":", key}), shot, static_cast<std::uint64_t>(static_cast<std::int64_t>(shot) + delta)};
 }
 
 // A key at `at` that lands on show time target: the frame of the refresh
@@ -61,10 +69,10 @@ SeekCase relative(const char* name, const std::string& key, std::uint64_t at, st
 // the key.
 SeekCase absolute(const char* name, const std::string& key, std::uint64_t at, std::uint64_t target, std::uint64_t frame) {
     const std::uint64_t expected = mid_frame(frame + 1000 / 70);  // a whole refresh on: past the arrival
-    return {name, std::to_string(at) + ":" + key, at + (expected - target), expected};
+    return {name, cat({std::to_string(at), ":", key}), at + (expected - target), expected};
 }
 
-std::string shot(const std::string& dir, std::uint64_t t) { return dir + "/frame-" + std::to_string(t) + ".png"; }
+std::string shot(const std::string& dir, std::uint64_t t) { return cat({dir, "/frame-", std::to_string(t), ".png"}); }
 
 PngFile read_png(const std::string& path) {
     PngFile png;
@@ -82,8 +90,8 @@ protected:
         ASSERT_GT(plan_.duration_ms, 0u) << "cannot read " << MODULE;
         cases_ = make_cases();
         std::string times;
-        for (const SeekCase& c : cases_) times += (times.empty() ? "" : ",") + std::to_string(c.expected_ms);
-        times += "," + std::to_string(before_flash()) + "," + std::to_string(before_fade());
+        for (const SeekCase& c : cases_) times += cat({std::to_string(c.expected_ms), ","});
+        times += cat({std::to_string(before_flash()), ",", std::to_string(before_fade())});
         unbroken_ = make_temp_dir();
         const ProgramResult r = run_program({VELKORIN, "--virtual-time", "--display", "none", "--mute", "--screenshot",
                                              times, "--screenshot-dir", unbroken_});
@@ -106,8 +114,8 @@ protected:
             relative("right_at_half_speed", "Right", 30000, 5000, 1),
             relative("left_at_double_speed", "Left", 60000, -5000, 1),
         };
-        cases[7].keys = "10000:[," + cases[7].keys;
-        cases[8].keys = "10000:]," + cases[8].keys;
+        cases[7].keys = cat({"10000:[,", cases[7].keys});
+        cases[8].keys = cat({"10000:],", cases[8].keys});
         // Across each scene's first order, forward and back.
         for (std::size_t i = 1; i < plan_.chapters.size(); ++i) {
             const Chapter& c = plan_.chapters[i];
@@ -149,10 +157,10 @@ std::string Seeks::unbroken_;
 
 TEST_F(Seeks, EachLandsOnTheFrameOfAnUnbrokenRun) {
     for (const SeekCase& c : cases_) {
-        SCOPED_TRACE(std::string(c.name) + " " + c.keys);
+        SCOPED_TRACE(cat({c.name, " ", c.keys}));
         const std::string dir = make_temp_dir();
         std::vector<std::string> args = {VELKORIN, "--virtual-time", "--display", "none", "--mute", "--keys",
-                                         c.keys + "," + std::to_string(c.shot_ms + 200) + ":esc", "--screenshot",
+                                         cat({c.keys, ",", std::to_string(c.shot_ms + 200), ":esc"}), "--screenshot",
                                          std::to_string(c.shot_ms), "--screenshot-dir", dir};
         const ProgramResult r = run_program(args);
         ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -191,10 +199,10 @@ TEST_F(Seeks, PastTheEndLandsOnTheEndScreen) {
     const std::uint64_t key = (plan_.duration_ms - 3000) / 100 * 100;
     const std::string dir = make_temp_dir();
     const ProgramResult r = run_program({VELKORIN, "--virtual-time", "--display", "none", "--mute", "--keys",
-                                         std::to_string(key) + ":l", "--screenshot", std::to_string(key + 2500),
+                                         cat({std::to_string(key), ":l"}), "--screenshot", std::to_string(key + 2500),
                                          "--screenshot-dir", dir});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_NE(r.err.find("no screenshot at " + std::to_string(key + 2500)), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(cat({"no screenshot at ", std::to_string(key + 2500)})), std::string::npos) << r.err;
     const std::string end = "Quorvane";
     std::size_t count = 0;
     for (std::size_t at = r.out.find(end); at != std::string::npos; at = r.out.find(end, at + 1)) ++count;
