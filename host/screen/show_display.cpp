@@ -24,7 +24,9 @@ void text_at(std::uint32_t* xrgb, int width, int x0, int y0, int glyph_h, const 
     for (int i = 0; text[i] && x0 + (i + 1) * FONT_WIDTH <= width; ++i) {
         const auto& glyph = font_cp437[static_cast<unsigned char>(text[i])];
         for (int row = 0; row < glyph_h; ++row) {
-            const std::uint8_t bits = glyph[static_cast<std::size_t>(row * step)];
+            // Halved, each row takes the two it stands for: thin strokes stay.
+            std::uint8_t bits = 0;
+            for (int k = 0; k < step; ++k) bits |= glyph[static_cast<std::size_t>(row * step + k)];
             for (int col = 0; col < FONT_WIDTH; ++col) {
                 if (bits & (0x80 >> col)) xrgb[(y0 + row) * width + x0 + i * FONT_WIDTH + col] = TEXT;
             }

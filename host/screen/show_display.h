@@ -12,5 +12,5 @@
 // when it changes.
 std::string display_key(const ShowStatus& status);
 // Over an XRGB picture of width × height: glyphs of 8 × 16 from 400 rows on,
-// else 8 × 8 (every other row of the text mode's glyphs).
+// else 8 × 8 (each row of them two rows of the text mode's glyphs).
 void draw_show_display(std::uint32_t* xrgb, int width, int height, const ShowStatus& status);
