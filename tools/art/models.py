@@ -34,6 +34,27 @@ LAYOUT = {
     16: (59108, 63, 59864, 57, None),
 }
 
+# The models by name, as the scenes call them (model_layout.h carries them
+# beside their numbers).
+NAMES = {
+    1: "POD",                 # the title's round pod, morphing into a star
+    2: "NACELLE",             # the compound body
+    3: "TURBINE",             # the disc in its intake
+    4: "GLASS_RIGHT",         # the compound body's glass fins
+    5: "GLASS_LEFT",
+    6: "DOLPHIN",             # one of the shoal
+    7: "VANES",               # the glass round a star of a pair
+    8: "SPINDLE_STAR",
+    9: "LANTERN",             # the centre-piece
+    10: "PYRAMID",            # the satellite
+    11: "PLATE_CODE",         # the name plates
+    12: "PLATE_MUSIC",
+    13: "PLATE_GRAPHICS",
+    14: "CUBE_SMALL",
+    15: "CUBE_LARGE",
+    16: "EMBLEM_PLATE",
+}
+
 # The handles on the name plates (and on the end screen).
 CODE_HANDLE = "ZYLEK"
 MUSIC_HANDLE = "TONIK"
