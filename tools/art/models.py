@@ -162,10 +162,11 @@ def model_2():
         pod = lathe([(-34, 0), (-26, 6), (10, 7.5), (40, 5.5), (52, 0)], 7, axis="z")
         pod.translate(0, side * 71, 0)
         mesh.append(pod)
-    mesh.set_colour(0)
-    # the core glows in the brass ramp
+    # brass, with a blue-white core: the fins' glass over brass lands in
+    # ramp 3 and over the core in ramp 1, which no model is based in
+    mesh.set_colour(128)
     for f in mesh.faces[len(cowl.faces):len(cowl.faces) + len(core.faces)]:
-        f[3] = 128
+        f[3] = 0
     return half_turn_z(mesh)
 
 
@@ -247,7 +248,7 @@ def model_6():
         return (x, y + side * 12.0 * ((z - 2) / 30) ** 1.5, z)
     target = [beat(v, -1) for v in dolphin.verts]
     dolphin.map_points(lambda v: beat(v, 1))
-    dolphin.set_colour(192)
+    dolphin.set_colour(0)
     dolphin.morph = target
     return dolphin
 
