@@ -27,9 +27,10 @@ SHOULDER = 0.85        # below 1 the body keeps more light towards the edge
 HIGHLIGHT = 62         # the two centre texels
 HIGHLIGHT_RADIUS = 2.2  # 48 or more within it; small, for the posterized title
 REFLECTION = 50        # the reflections' level: the most a texel ten out may hold
-REFLECTION_LAST_ROW = 78   # the reflections slope down to 47 by row 81, clear of row 82
+REFLECTION_LAST_ROW = 76   # the reflections slope down to 47 by row 82
 REFLECTION_CENTRE = (48.0, 72.0)   # row, column: normals turned about 40 degrees down and aside
-REFLECTION_RADIUS = 50.0           # the plateau; outside it the light falls one level a texel
+REFLECTION_RADIUS = 56.0           # the plateau's radius
+REFLECTION_FALLOFF = 0.5           # levels a texel outside it
 
 
 def _body(d):
@@ -37,17 +38,17 @@ def _body(d):
 
 
 def _reflection(row, column):
-    """The reflection's level: a round plateau that falls off one level a
-    texel (two towards the border), so it joins the body without a step and
+    """The reflection's level: a round plateau that falls off half a level
+    a texel (two towards the border), so it joins the body without a step and
     the bump-lit cubes, whose displaced look-ups cross it, do not sparkle;
     towards the centre column (which may only grow towards the centre) it
     comes down to the body's light there."""
     r0, c0 = REFLECTION_CENTRE
     # the nearer of the reflection and its mirror image across the centre column
     near = min(math.hypot(row - r0, column - c0), math.hypot(row - r0, 2 * CENTRE_COLUMN - c0 - column))
-    out = max(0.0, near - REFLECTION_RADIUS)
+    out = REFLECTION_FALLOFF * max(0.0, near - REFLECTION_RADIUS)
     notch = _body(CENTRE_ROW - row) + abs(column - CENTRE_COLUMN) - 0.5
-    return min(REFLECTION - out, 2 * (row - 2), 2 * (column - 3), REFLECTION - (row - REFLECTION_LAST_ROW),
+    return min(REFLECTION - out, 2 * (row - 2), 2 * (column - 3), REFLECTION - REFLECTION_FALLOFF * (row - REFLECTION_LAST_ROW),
                notch)
 
 

@@ -74,6 +74,7 @@ def half_turn_x(mesh):
 BODY_RADIUS = 62
 BODY_RINGS = 14
 STAR_THICKNESS = 0.5
+VENT_ANGLE = 177.5
 
 
 def _body_ring_counts():
@@ -99,7 +100,11 @@ def _body_ring_counts():
 def _body_ring_angles():
     # from the front pole (towards the viewer) to the vent at the back
     first, last = math.radians(9), math.radians(171)
-    return [first + (last - first) * k / (BODY_RINGS - 1) for k in range(BODY_RINGS)]
+    angles = [first + (last - first) * k / (BODY_RINGS - 1) for k in range(BODY_RINGS)]
+    # the vent's ring drawn in close to the pole: seen from behind (the star
+    # turns its back at about 62 s) the opening is a speck, not a black hole
+    angles[-1] = math.radians(VENT_ANGLE)
+    return angles
 
 
 def _star_radius(phi):
