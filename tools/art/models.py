@@ -289,7 +289,9 @@ def model_8():
 
 # --- 9: the centre-piece: a slotted silver lantern with a liquid core ----
 
-LANTERN_RADIUS = 84
+# small enough that the satellite, whose orbit keeps it behind the lantern
+# and 22 degrees off the view from the tumble on, shows beside it
+LANTERN_RADIUS = 64
 LANTERN_SEGMENTS = 39
 LANTERN_RING_ANGLES = (40, 62, 84, 106, 128, 150)   # from the top, degrees
 LANTERN_WINDOW_BAND = 2                              # the band round the middle
@@ -332,7 +334,7 @@ def model_9():
 
 def model_10():
     mesh = Mesh()
-    base = [mesh.add_vertex((x, y, 213)) for x, y in ((-15, -15), (15, -15), (15, 15), (-15, 15))]
+    base = [mesh.add_vertex((x, y, 213)) for x, y in ((-20, -20), (20, -20), (20, 20), (-20, 20))]
     apex = mesh.add_vertex((0, 0, 177))
     mesh.add_face(base[0], base[1], base[2])
     mesh.add_face(base[0], base[2], base[3])
