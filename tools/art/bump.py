@@ -16,7 +16,7 @@ ROWS = 64
 COLUMNS = 128
 CENTRE = 31.5
 LIMIT = 61
-RING = (27.5, 3.5, 0.16)        # radius, half width, height
+RING = (27.0, 4.5, 0.16)        # radius, half width, height
 # the star: |dx|^p + |dy|^p = reach^p, whose sides curve in between four
 # points along the axes
 STAR_REACH = 24.0
