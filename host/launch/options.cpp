@@ -14,11 +14,12 @@
 #include "platform/exit_codes.h"
 #include "platform/machine.h"
 #include "system/standard_handles.h"
+#include "system/version.h"
 
 namespace {
 
 constexpr const char* PROGRAM = "velkorin";
-constexpr const char* VERSION = "velkorin 1.31b\n";
+constexpr const char* VERSION = ORROW_VERSION_LINE("velkorin 1.31b");
 
 // A refusal of a value: empty when the value was taken.
 using Refusal = std::string;
