@@ -8,6 +8,9 @@
 // - ?mute plays with no audio output,
 // - keys= (with order-ms=, the timing-only song): F12 brings up the crash
 //   report as Print Screen does, C continues the show.
+// - the landing names the package's version (ORROW_VERSION),
+// - where the folder has precompressed twins (make web-dist's archive,
+//   unpacked), the page plays from them.
 // Screenshots of the page are left in ORROW_WEB_TEST_OUT to be looked at.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -18,7 +21,7 @@ import puppeteer from 'puppeteer-core';
 import { readIndexedPng } from './png.mjs';
 import { serve } from './serve.mjs';
 
-const { NATIVE_VELKORIN, ORROW_WEB_PAGE, ORROW_WEB_TEST_OUT } = process.env;
+const { NATIVE_VELKORIN, ORROW_WEB_PAGE, ORROW_WEB_TEST_OUT, ORROW_VERSION } = process.env;
 const WAIT_LIMIT_MS = 120_000;  // only a hang waits this long
 const MEASURE_S = 8;
 const out = ORROW_WEB_TEST_OUT ?? os.tmpdir();
@@ -61,6 +64,8 @@ async function open(browser, url, query) {
 async function fromOrder20(browser, url) {
   const page = await open(browser, url, 'start-order=20');
   check((await status(page)).frames === 0, 'frames before the click');
+  const landing = await page.evaluate(() => document.getElementById('start').textContent);
+  check(landing.includes(`Orrowind ${ORROW_VERSION}`), `the landing does not name version ${ORROW_VERSION}: ${landing}`);
   await page.mouse.click(480, 300);
   await waitFor(page, () => velkorin.shown > 10, 'the first frames shown');
   // What was first produced is from order 20 on: nothing before it shown.
@@ -151,6 +156,10 @@ try {
   await fromOrder20(browser, url);
   await muted(browser, url);
   await crashReportByKeys(browser, url);
+  const twins = fs.readdirSync(ORROW_WEB_PAGE).filter((f) => f.endsWith('.gz') || f.endsWith('.br'));
+  console.log(`served from ${ORROW_WEB_PAGE}: ${twins.length} twins there; sent ${server.encoded.br} Brotli, ` +
+    `${server.encoded.gzip} gzip`);
+  check(twins.length === 0 || server.encoded.br + server.encoded.gzip > 0, 'no precompressed twin was sent');
 } catch (error) {
   console.error(error.message);
   failed = true;
