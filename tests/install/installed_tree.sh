@@ -25,10 +25,13 @@ bin=$prefix/bin share=$prefix/share
 # From an empty folder, so that neither an ORROW.CFG nor a module is found
 # but the installed one.
 mkdir "$scratch/run" && cd "$scratch/run" || exit 1
-out=$(timeout 120 "$bin/velkorin" --display none --order-ms 20 --start-order 36 2>"$scratch/err")
+# In virtual time: with orders of 20 ms a frame late by more than an order
+# in real time (a loaded machine) can pass over the finale's first order.
+out=$(timeout 120 "$bin/velkorin" --display none --order-ms 20 --start-order 36 --virtual-time 2>"$scratch/err")
 code=$?
 [ $code -eq 0 ] || fail "velkorin --display none --order-ms 20 --start-order 36: exit code $code: $(cat "$scratch/err")"
 grep -q '^Orrowind intro by Quorvane version 1.31b' <<<"$out" || fail "no banner on standard output"
+grep -qF '┘' <<<"$out" || fail "no end screen on standard output"
 timeout 120 "$bin/velkorin" --display none --virtual-time --mute --verbose --start-order 37 >/dev/null 2>"$scratch/err" ||
   fail "velkorin with the installed module: $(cat "$scratch/err")"
 grep -qx "velkorin: player: module $share/orrowind/morvtune.mod" "$scratch/err" ||
