@@ -9,6 +9,7 @@
 // - keys= (with order-ms=, the timing-only song): F12 brings up the crash
 //   report as Print Screen does, C continues the show.
 // - the landing names the package's version (ORROW_VERSION),
+// - the page works in a sub-folder of the server (it is served at /demos/orrowind/),
 // - where the folder has precompressed twins (make web-dist's archive,
 //   unpacked), the page plays from them.
 // Screenshots of the page are left in ORROW_WEB_TEST_OUT to be looked at.
@@ -145,8 +146,10 @@ async function crashReportByKeys(browser, url) {
   await page.close();
 }
 
-const server = await serve(path.resolve(ORROW_WEB_PAGE));
-const url = `http://127.0.0.1:${server.address().port}`;
+// Served in a sub-folder, as the page works at any path.
+const BASE = '/demos/orrowind/';
+const server = await serve(path.resolve(ORROW_WEB_PAGE), BASE);
+const url = `http://127.0.0.1:${server.address().port}${BASE.slice(0, -1)}`;
 const browser = await puppeteer.launch({
   executablePath: '/usr/bin/chromium', headless: true, protocolTimeout: 900_000,
   args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],

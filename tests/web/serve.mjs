@@ -14,12 +14,15 @@ const TWINS = [['br', '.br'], ['gzip', '.gz']];
 
 const isFile = (file) => fs.existsSync(file) && fs.statSync(file).isFile();
 
-export function serve(root) {
+// base: the path the folder is served at ('/', or '/a/b/' as on a host that
+// keeps it in a sub-folder); anything outside it is not found.
+export function serve(root, base = '/') {
   const encoded = { br: 0, gzip: 0 };
   const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-    const file = path.join(root, name === '/' ? 'index.html' : path.normalize(name).replace(/^\/+/, ''));
-    if (!file.startsWith(root) || !isFile(file)) {
+    const pathname = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    const name = pathname.startsWith(base) ? pathname.slice(base.length - 1) : null;
+    const file = name && path.join(root, name === '/' ? 'index.html' : path.normalize(name).replace(/^\/+/, ''));
+    if (!file || !file.startsWith(root) || !isFile(file)) {
       response.writeHead(404);
       response.end();
       return;
