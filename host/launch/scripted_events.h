@@ -26,7 +26,7 @@ public:
 
 private:
     std::uint64_t schedule_keys(std::uint64_t skipped_ns);
-    void schedule_faults(std::uint64_t skipped_ns, bool answer);
+    void schedule_faults(std::uint64_t skipped_ns, bool nobody);
     void schedule_screenshots(std::uint64_t skipped_ns);
     void press(const ScanSequence& codes, std::uint64_t t_ns);
     void answer_report(std::uint64_t t_ns);
