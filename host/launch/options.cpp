@@ -205,8 +205,8 @@ constexpr const char* USAGE_TAIL =
     "  2   a bad option\n"
     "  3   --display window or terminal, and it could not be opened\n"
     "  19  the player is not resident (--no-player)\n"
-    "  128+N  a recording broken off by signal N (INT, TERM, HUP); the file is\n"
-    "      complete up to there\n";
+    "  128+N  a recording broken off by signal N (INT, TERM, HUP, QUIT);\n"
+    "      the file is complete up to there\n";
 
 std::string usage() {
     std::string u = USAGE_HEAD;
@@ -227,9 +227,15 @@ std::string usage() {
 }
 
 // A value as a message shows it: on one line, its control bytes as '?'.
+// A value in a message: control bytes as '?', and at most a line's worth.
 std::string shown(std::string_view v) {
-    std::string s(v);
+    constexpr std::size_t SHOWN_BYTES = 60;
+    std::size_t cut = std::min(v.size(), SHOWN_BYTES);
+    // Not inside a character of UTF-8.
+    while (cut < v.size() && cut > 0 && (static_cast<unsigned char>(v[cut]) & 0xC0) == 0x80) --cut;
+    std::string s(v.substr(0, cut));
     std::replace_if(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < ' ' || c == 0x7F; }, '?');
+    if (cut < v.size()) s += "\u2026";
     return s;
 }
 

@@ -146,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, BrokenOff,
                          ::testing::Values(BreakOff{"TermToTheGroupMp4", SIGTERM, true, ".mp4"},
                                            BreakOff{"IntMkv", SIGINT, false, ".mkv"},
                                            BreakOff{"TermToTheGroupMkv", SIGTERM, true, ".mkv"},
-                                           BreakOff{"HupMp4", SIGHUP, false, ".mp4"}),
+                                           BreakOff{"HupMp4", SIGHUP, false, ".mp4"},
+                                           BreakOff{"QuitMkv", SIGQUIT, false, ".mkv"}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // A 5 MB disk of its own (root only, as mounting needs it).
@@ -312,6 +313,7 @@ TEST_F(FullDisk, AScreenshotThatCannotBeWrittenFailsTheRun) {
                                       "2000:esc", "--screenshot", "100,1500", "--screenshot-dir", disk});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_TRUE(has(r.err, "cannot write the screenshot at 100 ms")) << r.err;
+    EXPECT_FALSE(has(r.err, "Write Error")) << r.err;
     std::size_t files = 0;
     EXPECT_TRUE(all_whole(disk, files));
 }
@@ -331,11 +333,17 @@ TEST_F(Failing, OutputFoldersAndShotsFollowOneRule) {
     };
     for (const auto& args : refused) {
         const ProgramResult r = velkorin(args);
-        EXPECT_NE(r.exit_code, 0) << args[0];
+        EXPECT_EQ(r.exit_code, 1) << args[0];
         EXPECT_TRUE(has(r.err, "parent folder does not exist")) << r.err;
         EXPECT_TRUE(r.out.empty());
     }
     EXPECT_FALSE(fs::exists(dir + "/no"));
+    // A shots' folder that cannot be made and one that takes no file fail alike.
+    for (const std::string folder : {"/proc/shots", "/proc"}) {
+        const ProgramResult r = velkorin({"--virtual-time", "--display", "none", "--start-order", "37", "--keys",
+                                          "500:esc", "--screenshot", "100", "--screenshot-dir", folder});
+        EXPECT_EQ(r.exit_code, 1) << folder << ": " << r.err;
+    }
 
     // --fps cannot change a recording's rate, so it is refused, not ignored.
     const ProgramResult fps = velkorin({"--fps", "35", "--record", dir + "/x.mkv"});
