@@ -174,7 +174,12 @@ public:
         if (video_format(path_) == VideoFormat::mp4) {
             // Without its index at the end an .mp4 does not play at all.
             std::remove(path_.c_str());
-            say("removed %s: an unfinished .mp4 cannot be played\n", name_.c_str());
+            if (struct stat there {}; lstat(name_.c_str(), &there) == 0) {
+                say("removed the cut-off recording (an unfinished .mp4 cannot be played): %s stays as it was\n",
+                    name_.c_str());
+            } else {
+                say("removed %s: an unfinished .mp4 cannot be played\n", name_.c_str());
+            }
             return;
         }
         if (place_ && place_cut_off(path_, name_)) say_truncated(name_, frames);

@@ -211,13 +211,14 @@ TEST_F(FullDisk, AWriteErrorEndsTheRecordingAndKeepsTheFileBefore) {
     struct Case {
         const char* file;
         std::vector<std::string> args;
+        bool one_piece;  // its ffmpeg fails, and it says the file stays (in pieces, whichever fails first)
     };
     const Case cases[] = {
-        {"keep.mkv", {"--record-piece", "0"}},
-        {"keep.mkv", {"--record-piece", "2"}},
-        {"keep.mkv", {"--record-piece", "0", "--mute"}},
-        {"keep.mkv", {"--record-piece", "2", "--mute"}},
-        {"keep.mp4", {}},
+        {"keep.mkv", {"--record-piece", "0"}, true},
+        {"keep.mkv", {"--record-piece", "2"}, false},
+        {"keep.mkv", {"--record-piece", "0", "--mute"}, true},
+        {"keep.mkv", {"--record-piece", "2", "--mute"}, false},
+        {"keep.mp4", {}, true},
     };
     for (const Case& c : cases) {
         const std::string file = disk + "/" + c.file;
@@ -232,6 +233,10 @@ TEST_F(FullDisk, AWriteErrorEndsTheRecordingAndKeepsTheFileBefore) {
         EXPECT_TRUE(has(r.err, "recording to " + file + " failed after")) << name << ": " << r.err;
         EXPECT_FALSE(has(r.err, "recorded ")) << name << ": " << r.err;
         EXPECT_EQ(read_whole_file(file), "a good recording") << name;
+        if (c.one_piece) {
+            EXPECT_TRUE(has(r.err, "ffmpeg stopped taking frames for " + file + ": it reported the error above")) << r.err;
+            EXPECT_TRUE(has(r.err, file + " stays as it was")) << name << ": " << r.err;
+        }
         for (const auto& entry : fs::directory_iterator(disk))
             EXPECT_EQ(entry.path().filename(), c.file) << name;
         fs::remove(file);
