@@ -24,12 +24,15 @@
 namespace {
 
 // A run holds a lock on its folder while it lives (its later runs share
-// it), so a folder whose lock can be taken is one whose run has ended.
+// it), so a folder whose lock can be taken is one whose run has ended. -1
+// with errno's reason when it cannot be taken.
 int lock_folder(const std::string& folder) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return -1;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int reason = errno;
         ::close(fd);
+        errno = reason;
         return -1;
     }
     return fd;
@@ -75,12 +78,17 @@ std::string make_stage(const std::string& file, int& lock, std::string& error) {
             return {};
         }
         lock = lock_folder(name);
-        // Another run may have taken the new folder for an ended one, and removed it.
+        const bool held_by_another = lock < 0 && errno == EWOULDBLOCK;
         struct stat held {}, there {};
-        if (lock >= 0 && fstat(lock, &held) == 0 && held.st_nlink > 0 && lstat(name.c_str(), &there) == 0 &&
-            held.st_ino == there.st_ino && held.st_dev == there.st_dev)
+        const bool still_there = lstat(name.c_str(), &there) == 0;
+        // A file system without locks: no other run removes the folder either.
+        if (lock < 0 && !held_by_another && still_there) return name;
+        // Another run may have taken the new folder for an ended one, and removed it.
+        if (lock >= 0 && still_there && fstat(lock, &held) == 0 && held.st_ino == there.st_ino &&
+            held.st_dev == there.st_dev)
             return name;
         if (lock >= 0) ::close(lock);
+        lock = -1;
     }
 }
 
@@ -93,7 +101,7 @@ public:
         sink_.reset();
         std::error_code ignored;
         std::filesystem::remove_all(stage_, ignored);
-        ::close(lock_);
+        if (lock_ >= 0) ::close(lock_);
     }
     std::uint32_t frame_rate() const override { return sink_->frame_rate(); }
     bool write_sound(const std::int16_t* samples, std::size_t frames) override {
@@ -146,7 +154,7 @@ std::unique_ptr<FrameSink> open_recording_sink(const RecordingRequest& request, 
     if (!sink) {
         stop_piece_runs(role.runs);
         std::filesystem::remove_all(stage);
-        ::close(lock);
+        if (lock >= 0) ::close(lock);
         say("%s\n", error.c_str());
         return nullptr;
     }
