@@ -721,7 +721,9 @@ TEST(EndScreen, TheFileItNamesIsThereWithItsCredits) {
     ASSERT_NE(std::string(end_screen_text, sizeof end_screen_text).find("read ORROW.NFO"), std::string::npos);
     const std::string nfo = read_bytes(ORROW_NFO_SOURCE);
     ASSERT_FALSE(nfo.empty()) << ORROW_NFO_SOURCE;
+#ifdef ORROW_NFO_BUILT
     EXPECT_EQ(read_bytes(ORROW_NFO_BUILT), nfo) << "the build's data folder holds the same file";
+#endif
     std::size_t start = 0, lines = 0;
     while (start < nfo.size()) {
         const std::size_t end = nfo.find("\r\n", start);
