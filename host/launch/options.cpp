@@ -98,8 +98,8 @@ constexpr const char* USAGE_TAIL =
     "  2   a bad option\n"
     "  3   --display window or terminal, and it could not be opened\n"
     "  19  the player is not resident (--no-player)\n"
-    "  128+N  a recording broken off by signal N (INT, TERM, HUP); the file is\n"
-    "      complete up to there\n";
+    "  128+N  a recording broken off by signal N (INT, TERM, HUP, QUIT);\n"
+    "      the file is complete up to there\n";
 
 std::vector<OptionRow> rows(LauncherOptions& o) {
     std::vector<OptionRow> r;

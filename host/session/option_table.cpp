@@ -13,10 +13,16 @@ std::string range_text(std::uint64_t min, std::uint64_t max) {
     return std::to_string(min).append(" to ").append(std::to_string(max));
 }
 
-// A value as a message shows it: on one line, its control bytes as '?'.
+// A value as a message shows it: on one line, its control bytes as '?',
+// and at most a line's worth of it.
 std::string shown(std::string_view v) {
-    std::string s(v);
+    constexpr std::size_t SHOWN_BYTES = 60;
+    std::size_t cut = std::min(v.size(), SHOWN_BYTES);
+    // Not inside a character of UTF-8.
+    while (cut < v.size() && cut > 0 && (static_cast<unsigned char>(v[cut]) & 0xC0) == 0x80) --cut;
+    std::string s(v.substr(0, cut));
     std::replace_if(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < ' ' || c == 0x7F; }, '?');
+    if (cut < v.size()) s += "\u2026";
     return s;
 }
 

@@ -91,7 +91,7 @@ TEST(Options, RecordingImpliesVirtualTimeAndNoPictureUnlessADisplayIsNamed) {
 TEST(Options, EachRefusalIsOneLineOfOurOwnNamingTheOption) {
     struct Case {
         std::vector<std::string> args;
-        const char* err;
+        std::string err;
     };
     const Case cases[] = {
         {{"--start-order", "0x25"}, "--start-order \"0x25\": not a decimal number (0 to 37)"},
@@ -117,6 +117,9 @@ TEST(Options, EachRefusalIsOneLineOfOurOwnNamingTheOption) {
         {{"--fault", "0@1,3@"}, "--fault \"0@1,3@\": bad time in \"3@\""},
         {{"--fault", "0:100"}, "--fault \"0:100\": expected N@T, got \"0:100\""},
         {{"--display", "a\nb"}, "--display \"a?b\": not one of auto, window, terminal, none"},
+        // A value is shown up to a line's worth, as the configuration's are.
+        {{"--display", std::string(100'000, 'x')},
+         "--display \"" + std::string(60, 'x') + "\u2026\": not one of auto, window, terminal, none"},
         {{"--record", ""}, "--record: the value is empty"},
         {{"--keys="}, "--keys: the value is empty"},
         {{"--screenshot-dir", ""}, "--screenshot-dir: the value is empty"},
