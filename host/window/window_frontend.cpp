@@ -38,7 +38,7 @@ public:
 
     void heartbeat() override {
         last_heartbeat_ns_ = pc::steady_ns();
-        input_.pump();
+        input_.pump(true);
         if (input_.close_requested()) {
             closing_ = true;
             if (on_close_) on_close_();
@@ -68,7 +68,7 @@ private:
     void tick(std::uint64_t refresh) {
         schedule_tick(refresh_at(machine_.now_ns()) + 1);
         if (closing_) return;
-        input_.pump();
+        input_.pump(false);
         const std::uint64_t now = pc::steady_ns();
         if (input_.close_requested()) {
             if (!escape_sent_ && now - input_.close_requested_ns() > CLOSE_ESCAPE_AFTER_NS &&

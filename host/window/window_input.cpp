@@ -19,11 +19,15 @@ constexpr std::uint64_t POINTER_HIDES_AFTER_NS = 2'000 * pc::NS_PER_MS;
 }  // namespace
 
 WindowInput::WindowInput(pc::Machine& machine, WindowPresenter& presenter, std::string screenshot_dir)
-    : machine_(machine), presenter_(presenter), screenshot_dir_(std::move(screenshot_dir)) {}
+    : machine_(machine), presenter_(presenter), screenshot_dir_(std::move(screenshot_dir)), hold_(machine) {}
+
+static_assert(SDL_NUM_SCANCODES <= KeyHold::KEYS);
 
 void WindowInput::start() { pointer_moved_ns_ = pc::steady_ns(); }
 
-void WindowInput::pump() {
+void WindowInput::pump(bool in_heartbeat) {
+    in_heartbeat_ = in_heartbeat;
+    hold_.deliver();
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     if (pointer_shown_ && pc::steady_ns() - pointer_moved_ns_ > POINTER_HIDES_AFTER_NS) show_pointer(false);
@@ -110,7 +114,14 @@ void WindowInput::release_all_keys() {
 }
 
 void WindowInput::feed(SDL_Scancode code, bool released) {
-    for (std::uint8_t c : pc_key_codes(code, released)) machine_.keyboard.receive(c);
+    const KeyCodes codes = pc_key_codes(code, released);
+    const std::span<const std::uint8_t> bytes(codes.begin(), codes.end());
+    const auto key = static_cast<std::size_t>(code);
+    if (released) {
+        hold_.release(key, bytes);
+    } else {
+        hold_.press(key, bytes, in_heartbeat_);
+    }
 }
 
 void WindowInput::save_screenshot_here() {

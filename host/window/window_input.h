@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "host/screen/key_hold.h"
 #include "platform/machine.h"
 
 class WindowPresenter;
@@ -18,8 +19,10 @@ class WindowInput {
 public:
     WindowInput(pc::Machine& machine, WindowPresenter& presenter, std::string screenshot_dir);
 
-    // Answers every event waiting, and hides a pointer left still.
-    void pump();
+    // Answers every event waiting, hands the keyboard the releases whose
+    // press the machine has read, and hides a pointer left still.
+    // in_heartbeat: called inside a port 60h read.
+    void pump(bool in_heartbeat);
     // The pointer counts as just moved (the window has just been shown).
     void start();
 
@@ -54,4 +57,6 @@ private:
     std::uint64_t input_ns_ = 0;  // the last key or pointer movement
     std::array<bool, SDL_NUM_SCANCODES> down_{};
     std::array<bool, SDL_NUM_SCANCODES> swallowed_{};
+    KeyHold hold_;
+    bool in_heartbeat_ = false;
 };

@@ -1,0 +1,47 @@
+// Live keys' releases held until their press has been read from port 60h.
+#include "host/screen/key_hold.h"
+
+#include <algorithm>
+
+void KeyHold::press(std::size_t key, std::span<const std::uint8_t> make, bool in_heartbeat) {
+    if (key >= KEYS) return;
+    send(make);
+    Key& k = keys_[key];
+    if (k.release_waits) {
+        // Down again before its release was due: the key stays down.
+        k.release_waits = false;
+        --waiting_;
+    }
+    // Pressed in the heartbeat, this very read returns the make; else the next one.
+    k.read = machine_.port_reads(pc::KEYBOARD_DATA_PORT) + (in_heartbeat ? 0 : 1);
+}
+
+void KeyHold::release(std::size_t key, std::span<const std::uint8_t> release) {
+    if (key >= KEYS) return;
+    Key& k = keys_[key];
+    if (press_read(k)) {
+        send(release);
+        return;
+    }
+    if (!k.release_waits) ++waiting_;
+    k.release_waits = true;
+    k.count = static_cast<std::uint8_t>(std::min(release.size(), RELEASE_BYTES));
+    std::copy_n(release.begin(), k.count, k.bytes.begin());
+}
+
+void KeyHold::deliver() {
+    if (waiting_ == 0) return;
+    for (Key& k : keys_) {
+        if (!k.release_waits || !press_read(k)) continue;
+        k.release_waits = false;
+        --waiting_;
+        send({k.bytes.data(), k.count});
+    }
+}
+
+// A read after the one that returns the press has begun: that one is over.
+bool KeyHold::press_read(const Key& key) const { return machine_.port_reads(pc::KEYBOARD_DATA_PORT) > key.read; }
+
+void KeyHold::send(std::span<const std::uint8_t> bytes) {
+    for (std::uint8_t c : bytes) machine_.keyboard.receive(c);
+}
