@@ -11,6 +11,7 @@
 
 #include "host/record/ffmpeg_sink.h"
 #include "host/record/video_format.h"
+#include "host/screen/key_help.h"
 #include "platform/exit_codes.h"
 #include "platform/machine.h"
 #include "system/standard_handles.h"
@@ -185,16 +186,16 @@ static_assert(LATE_TIME_MARGIN_MS == 60'000, "the help says 60 s");
 constexpr const char* USAGE_HEAD =
     "Usage: velkorin [OPTION]...\n"
     "The Orrowind intro on an emulated PC. It shows in a window when a display\n"
-    "is there, else in the terminal it runs in (where F12 stands for Print\n"
-    "Screen, which terminals do not send); without either it runs without a\n"
-    "picture (record it with --record).\n"
+    "is there, else in the terminal it runs in (its keys are listed below);\n"
+    "without either it runs without a picture (record it with --record).\n"
     "Times count from the first order shown; a time more than 60 s after the\n"
     "show's end is refused.\n"
     "\n"
     "Options:\n";
-constexpr const char* USAGE_TAIL =
+constexpr const char* USAGE_HELP_VERSION =
     "  -h, --help            show this help and exit\n"
-    "  -V, --version         show the version and exit\n"
+    "  -V, --version         show the version and exit\n";
+constexpr const char* USAGE_TAIL =
     "\n"
     "Exit codes:\n"
     "  0   the show ended (by itself, by Escape, or by a key other than C in\n"
@@ -208,21 +209,29 @@ constexpr const char* USAGE_TAIL =
     "  128+N  a recording broken off by signal N (INT, TERM, HUP); the file is\n"
     "      complete up to there\n";
 
+// One row of the help: its name in the first column, its lines beside it.
+void append_help_row(std::string& u, std::string head, const char* help) {
+    head.resize(std::max(head.size() + 1, HELP_NAME_WIDTH), ' ');
+    if (head.size() > HELP_NAME_WIDTH) head.append("\n").append(HELP_NAME_WIDTH, ' ');
+    for (const char* line = help; *line != '\0';) {
+        const char* end = std::strchr(line, '\n');
+        if (end == nullptr) end = line + std::strlen(line);
+        u.append(head).append(line, end).append("\n");
+        head.assign(HELP_NAME_WIDTH, ' ');
+        line = *end == '\0' ? end : end + 1;
+    }
+}
+
 std::string usage() {
     std::string u = USAGE_HEAD;
     for (const Option& option : OPTIONS) {
         std::string head = std::string("  --") + option.name;
         if (option.value) head.append(" ").append(option.value);
-        head.resize(std::max(head.size() + 1, HELP_NAME_WIDTH), ' ');
-        if (head.size() > HELP_NAME_WIDTH) head.append("\n").append(HELP_NAME_WIDTH, ' ');
-        for (const char* line = option.help; *line != '\0';) {
-            const char* end = std::strchr(line, '\n');
-            if (end == nullptr) end = line + std::strlen(line);
-            u.append(head).append(line, end).append("\n");
-            head.assign(HELP_NAME_WIDTH, ' ');
-            line = *end == '\0' ? end : end + 1;
-        }
+        append_help_row(u, head, option.help);
     }
+    u += USAGE_HELP_VERSION;
+    u += "\nKeys:\n";
+    for (const KeyHelp& key : KEY_HELP) append_help_row(u, std::string("  ") + key.keys, key.help);
     return u + USAGE_TAIL;
 }
 

@@ -15,6 +15,8 @@ namespace {
 
 // The mouse pointer hides over the picture once it has been still this long.
 constexpr std::uint64_t POINTER_HIDES_AFTER_NS = 2'000 * pc::NS_PER_MS;
+// How long the title tells where a screenshot went.
+constexpr std::uint64_t SCREENSHOT_NOTICE_NS = 2'000 * pc::NS_PER_MS;
 
 }  // namespace
 
@@ -30,6 +32,7 @@ void WindowInput::pump(bool in_heartbeat) {
     hold_.deliver();
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
+    presenter_.expire_notice();
     if (pointer_shown_ && pc::steady_ns() - pointer_moved_ns_ > POINTER_HIDES_AFTER_NS) show_pointer(false);
 }
 
@@ -127,9 +130,10 @@ void WindowInput::feed(SDL_Scancode code, bool released) {
 void WindowInput::save_screenshot_here() {
     const std::uint64_t t_ms = machine_.now_ns() / pc::NS_PER_MS;
     const std::string path = save_screenshot(machine_, screenshot_dir_, t_ms);
-    if (path.empty()) {
-        say("cannot write a screenshot in %s: %s\n", screenshot_dir_.c_str(), std::strerror(errno));
-    } else {
-        say("screenshot written to %s\n", path.c_str());
-    }
+    const int error = errno;
+    const std::string told = path.empty()
+                                 ? "cannot write a screenshot in " + screenshot_dir_ + ": " + std::strerror(error)
+                                 : "screenshot written to " + path;
+    say("%s\n", told.c_str());
+    presenter_.notice(told, SCREENSHOT_NOTICE_NS);
 }

@@ -93,7 +93,7 @@ bool WindowPresenter::open(const WindowSettings& settings, std::string& error) {
     // would flash up and vanish, taking a close request or the keyboard
     // focus with it.
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
-    window_ = SDL_CreateWindow("Orrowind", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
                                height_unit * scale, flags);
     if (!window_) {
         error = SDL_GetError();
@@ -249,6 +249,22 @@ SDL_Texture* WindowPresenter::scale_on_cpu(const SDL_Rect& picture) {
         SDL_UnlockTexture(scaled_);
     }
     return scaled_;
+}
+
+void WindowPresenter::set_title(const char* title) {
+    title_ = title;
+    if (notice_until_ns_ == 0) SDL_SetWindowTitle(window_, title);
+}
+
+void WindowPresenter::notice(const std::string& text, std::uint64_t for_ns) {
+    SDL_SetWindowTitle(window_, ("Orrowind - " + text).c_str());
+    notice_until_ns_ = pc::steady_ns() + for_ns;
+}
+
+void WindowPresenter::expire_notice() {
+    if (notice_until_ns_ == 0 || pc::steady_ns() < notice_until_ns_) return;
+    notice_until_ns_ = 0;
+    SDL_SetWindowTitle(window_, title_.c_str());
 }
 
 // A window manager makes the window full screen when asked. Without one

@@ -26,7 +26,11 @@ public:
     bool open(const WindowSettings& settings, std::string& error);
     void show() { SDL_ShowWindow(window_); }
     void hide() { SDL_HideWindow(window_); }
-    void set_title(const char* title) { SDL_SetWindowTitle(window_, title); }
+    // The window's title; a notice stands in its place for a while.
+    void set_title(const char* title);
+    void notice(const std::string& text, std::uint64_t for_ns);
+    // Puts the title back once the notice's time is over.
+    void expire_notice();
 
     // Whether the picture at a refresh differs from the one last presented.
     bool changed(std::uint64_t refresh) { return dirty_ || screen_stamp(machine_, refresh) != shown_; }
@@ -59,6 +63,8 @@ private:
 
     pc::Machine& machine_;
     Aspect aspect_;
+    std::string title_ = "Orrowind";
+    std::uint64_t notice_until_ns_ = 0;  // 0: no notice
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* graphics_texture_ = nullptr;
