@@ -29,6 +29,30 @@ void KeyHold::release(std::size_t key, std::span<const std::uint8_t> release) {
     std::copy_n(release.begin(), k.count, k.bytes.begin());
 }
 
+void KeyHold::byte(std::uint8_t b, bool in_heartbeat) {
+    constexpr std::uint8_t EXTENDED = 0xE0, PAUSE = 0xE1, BREAK = 0x80;
+    if (raw_left_ > 0 || b == PAUSE) {
+        raw_left_ = b == PAUSE ? 2 : static_cast<std::uint8_t>(raw_left_ - 1);
+        send({&b, 1});
+        return;
+    }
+    if (b == EXTENDED) {
+        extended_ = true;
+        return;
+    }
+    const std::array<std::uint8_t, 2> bytes{EXTENDED, b};
+    const std::span<const std::uint8_t> codes = extended_ ? std::span<const std::uint8_t>(bytes)
+                                                          : std::span<const std::uint8_t>(bytes).subspan(1);
+    // Keys and extended keys apart: the make's seven bits, and bit 7 for E0h.
+    const std::size_t key = (b & ~BREAK & 0xFFu) | (extended_ ? BREAK : 0u);
+    extended_ = false;
+    if (b & BREAK) {
+        release(key, codes);
+    } else {
+        press(key, codes, in_heartbeat);
+    }
+}
+
 void KeyHold::deliver() {
     if (waiting_ == 0) return;
     for (Key& k : keys_) {

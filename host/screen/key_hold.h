@@ -29,6 +29,10 @@ public:
     void press(std::size_t key, std::span<const std::uint8_t> make, bool in_heartbeat);
     // The release goes now if its press has been read, else it waits.
     void release(std::size_t key, std::span<const std::uint8_t> release);
+    // The same from a stream of set-1 bytes, as a page sends its keys: a key
+    // is a byte with bit 7 for its release, after an E0h prefix for the
+    // extended keys; Pause's E1h and the two bytes after it go at once.
+    void byte(std::uint8_t b, bool in_heartbeat);
     // Sends the releases whose press has been read since; call it often
     // (each heartbeat and refresh).
     void deliver();
@@ -48,4 +52,6 @@ private:
     pc::Machine& machine_;
     std::array<Key, KEYS> keys_{};
     std::size_t waiting_ = 0;
+    bool extended_ = false;     // an E0h prefix came
+    std::uint8_t raw_left_ = 0;  // bytes of Pause still to pass
 };

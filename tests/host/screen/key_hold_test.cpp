@@ -17,7 +17,8 @@ const std::vector<std::uint8_t> UP_MAKE{0xE0, 0x48}, UP_BREAK{0xE0, 0xC8};
 struct HoldCase {
     const char* name;
     // P and R press and release Escape between reads, U and u the Up arrow;
-    // r is a read of port 60h, H a read in whose heartbeat Escape is tapped.
+    // E and e press and release Escape as bytes, D and d the Up arrow; r is
+    // a read of port 60h, H a read in whose heartbeat Escape is tapped.
     const char* steps;
     std::vector<std::uint8_t> reads;  // what the reads return
     std::size_t waiting;              // releases still held at the end
@@ -46,6 +47,10 @@ TEST_P(KeyHoldReads, TheMainLoopReadsEachPressBeforeItsRelease) {
         case 'R': hold.release(ESCAPE, ESCAPE_BREAK); break;
         case 'U': hold.press(UP, UP_MAKE, false); break;
         case 'u': hold.release(UP, UP_BREAK); break;
+        case 'E': hold.byte(0x01, false); break;
+        case 'e': hold.byte(0x81, false); break;
+        case 'D': for (std::uint8_t b : UP_MAKE) hold.byte(b, false); break;
+        case 'd': for (std::uint8_t b : UP_BREAK) hold.byte(b, false); break;
         case 'H': tap_in_heartbeat = true; [[fallthrough]];
         case 'r': reads.push_back(machine.in8(pc::KEYBOARD_DATA_PORT)); break;
         default: FAIL() << "no step " << *step;
@@ -64,7 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
                       HoldCase{"TappedTwice", "PRPRrr", {0x01, 0x81}, 0},
                       HoldCase{"TappedThenHeld", "PRPrr", {0x01, 0x01}, 0},
                       HoldCase{"AnExtendedKey", "Uurr", {0x48, 0xC8}, 0},
-                      HoldCase{"TwoKeysTogether", "PUuRrr", {0x48, 0xC8}, 0}),
+                      HoldCase{"TwoKeysTogether", "PUuRrr", {0x48, 0xC8}, 0},
+                      HoldCase{"BytesTappedBetweenReads", "Eerr", {0x01, 0x81}, 0},
+                      HoldCase{"ExtendedBytesTapped", "Ddrr", {0x48, 0xC8}, 0},
+                      HoldCase{"ExtendedAndPlainBytesApart", "DEedrr", {0x01, 0xC8}, 0}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
