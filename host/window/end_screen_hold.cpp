@@ -50,7 +50,7 @@ void hold_end_screen(pc::Machine& machine, WindowPresenter& presenter, WindowInp
         // message to the window from a second connection, which can reach
         // the server after the window is gone; the BadWindow error then
         // ends the program with code 1 as it closes the display.
-        input.pump(false);
+        input.pump();
         if (input.close_requested() || input.key_pressed() || script_done) break;
         if (!scripted && pc::steady_ns() - input.input_ns() > HOLD_IDLE_NS) break;
         const std::uint64_t refresh = refresh_at(t);

@@ -25,8 +25,8 @@ class WindowFrontend final : public Frontend {
 public:
     WindowFrontend(pc::Machine& machine, const WindowSettings& settings)
         : machine_(machine), presenter_(machine, settings.square_pixels),
-          input_(machine, presenter_, settings.screenshot_dir), on_close_(settings.on_close),
-          scripted_(settings.scripted) {}
+          input_(machine, presenter_, settings.screenshot_dir, settings.live_key), on_close_(settings.on_close),
+          scripted_(settings.scripted), key_(settings.key) {}
 
     bool open(const WindowSettings& settings, std::string& error) {
         if (!presenter_.open(settings, error)) return false;
@@ -38,7 +38,7 @@ public:
 
     void heartbeat() override {
         last_heartbeat_ns_ = pc::steady_ns();
-        input_.pump(true);
+        input_.pump();
         if (input_.close_requested()) {
             closing_ = true;
             if (on_close_) on_close_();
@@ -68,14 +68,14 @@ private:
     void tick(std::uint64_t refresh) {
         schedule_tick(refresh_at(machine_.now_ns()) + 1);
         if (closing_) return;
-        input_.pump(false);
+        input_.pump();
         const std::uint64_t now = pc::steady_ns();
         if (input_.close_requested()) {
             if (!escape_sent_ && now - input_.close_requested_ns() > CLOSE_ESCAPE_AFTER_NS &&
                 now - last_heartbeat_ns_ > CLOSE_ESCAPE_AFTER_NS) {
                 escape_sent_ = true;
-                machine_.keyboard.receive(pc::SCAN_ESCAPE);
-                machine_.keyboard.receive(pc::SCAN_ESCAPE | pc::SCAN_BREAK);
+                key_(pc::SCAN_ESCAPE);
+                key_(pc::SCAN_ESCAPE | pc::SCAN_BREAK);
             }
             return;
         }
@@ -89,6 +89,7 @@ private:
     WindowInput input_;
     std::function<void()> on_close_;
     bool scripted_ = false;
+    std::function<void(std::uint8_t)> key_;
     bool closing_ = false;
     bool escape_sent_ = false;
     bool script_done_ = false;

@@ -20,16 +20,13 @@ constexpr std::uint64_t SCREENSHOT_NOTICE_NS = 2'000 * pc::NS_PER_MS;
 
 }  // namespace
 
-WindowInput::WindowInput(pc::Machine& machine, WindowPresenter& presenter, std::string screenshot_dir)
-    : machine_(machine), presenter_(presenter), screenshot_dir_(std::move(screenshot_dir)), hold_(machine) {}
-
-static_assert(SDL_NUM_SCANCODES <= KeyHold::KEYS);
+WindowInput::WindowInput(pc::Machine& machine, WindowPresenter& presenter, std::string screenshot_dir,
+                         std::function<void(std::uint8_t)> key)
+    : machine_(machine), presenter_(presenter), screenshot_dir_(std::move(screenshot_dir)), key_(std::move(key)) {}
 
 void WindowInput::start() { pointer_moved_ns_ = pc::steady_ns(); }
 
-void WindowInput::pump(bool in_heartbeat) {
-    in_heartbeat_ = in_heartbeat;
-    hold_.deliver();
+void WindowInput::pump() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     presenter_.expire_notice();
@@ -117,14 +114,7 @@ void WindowInput::release_all_keys() {
 }
 
 void WindowInput::feed(SDL_Scancode code, bool released) {
-    const KeyCodes codes = pc_key_codes(code, released);
-    const std::span<const std::uint8_t> bytes(codes.begin(), codes.end());
-    const auto key = static_cast<std::size_t>(code);
-    if (released) {
-        hold_.release(key, bytes);
-    } else {
-        hold_.press(key, bytes, in_heartbeat_);
-    }
+    for (std::uint8_t c : pc_key_codes(code, released)) key_(c);
 }
 
 void WindowInput::save_screenshot_here() {

@@ -8,21 +8,21 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
-#include "host/screen/key_hold.h"
 #include "platform/machine.h"
 
 class WindowPresenter;
 
 class WindowInput {
 public:
-    WindowInput(pc::Machine& machine, WindowPresenter& presenter, std::string screenshot_dir);
+    // Key bytes go to key, the session's door for live keys.
+    WindowInput(pc::Machine& machine, WindowPresenter& presenter, std::string screenshot_dir,
+                std::function<void(std::uint8_t)> key);
 
-    // Answers every event waiting, hands the keyboard the releases whose
-    // press the machine has read, and hides a pointer left still.
-    // in_heartbeat: called inside a port 60h read.
-    void pump(bool in_heartbeat);
+    // Answers every event waiting, and hides a pointer left still.
+    void pump();
     // The pointer counts as just moved (the window has just been shown).
     void start();
 
@@ -57,6 +57,5 @@ private:
     std::uint64_t input_ns_ = 0;  // the last key or pointer movement
     std::array<bool, SDL_NUM_SCANCODES> down_{};
     std::array<bool, SDL_NUM_SCANCODES> swallowed_{};
-    KeyHold hold_;
-    bool in_heartbeat_ = false;
+    std::function<void(std::uint8_t)> key_;
 };

@@ -4,12 +4,11 @@
 // passed on as a PC keyboard's, and the status object window.velkorin.
 import { FrameQueue, Screen, WIDTH, HEIGHT } from './screen.js';
 import { SoundSchedule } from './sound.js';
-import { codeNamed, scanBytes } from './keys.js';
+import { scanBytes } from './keys.js';
 
 const FPS = 70;
 const RATE = 48000;           // the player's mixing rate unless ORROW.CFG says otherwise
 const AHEAD_SECONDS = 0.25;   // what the module keeps produced ahead (PAGE_AHEAD_MS)
-const KEY_HOLD_MS = 80;       // a scripted key's hold, as the native --keys
 const TEXT_COLUMNS = 80;
 const TEXT_ROWS = 25;
 
@@ -17,45 +16,29 @@ const query = new URLSearchParams(location.search);
 const canvas = document.getElementById('screen');
 const start = document.getElementById('start');
 const endText = document.getElementById('end-text');
+const refusal = document.getElementById('refusal');
 const screen = new Screen(canvas);
-screen.square = query.get('aspect') === 'square';
+// The program reads the query (and refuses what it cannot take); of a
+// repeated parameter the last counts, as it does there.
+screen.square = query.getAll('aspect').at(-1) === 'square';
 // Room for every frame produced ahead, and more: a smaller queue would drop
 // the frames due soonest and show none.
 const queue = new FrameQueue(Math.ceil(AHEAD_SECONDS * FPS) * 2 + 8);
 
-// The command line the query stands for.
+// The command line: the query, which the program reads as its options.
 function programArguments() {
-  const args = ['--page'];
-  for (const [name, option] of [['start-order', '--start-order'], ['volume', '--volume'], ['order-ms', '--order-ms']]) {
-    if (query.has(name)) args.push(option, query.get(name));
-  }
-  if (query.has('mute')) args.push('--mute');
-  if (!query.has('order-ms')) args.push('--module', '/data/morvtune.mod');
-  return args;
-}
-
-// keys=T:KEY,...: each key pressed at T ms of the show (from the first
-// order shown) and released KEY_HOLD_MS later, as the bytes they give.
-function keyScript() {
-  const events = [];
-  for (const item of (query.get('keys') ?? '').split(',').filter(Boolean)) {
-    const [t, name] = item.split(':');
-    const code = codeNamed(name ?? '');
-    events.push({ t: Number(t), bytes: scanBytes(code, true) });
-    events.push({ t: Number(t) + KEY_HOLD_MS, bytes: scanBytes(code, false) });
-  }
-  return events.sort((a, b) => a.t - b.t);
+  return location.search ? ['--page', '--query', location.search] : ['--page'];
 }
 
 let codePage = [];
 let lastShown = null;
 let sound = null;
 let finished = null;  // { code, due } once the program has ended
-const script = keyScript();
 const keyBytes = [];
+let lastError = '';  // the program's last line on standard error
 
 const status = {
-  frames: 0, shown: 0, lateAudio: 0, order: null, ended: false, exitCode: null, shownMs: null,
+  frames: 0, shown: 0, lateAudio: 0, order: null, ended: false, exitCode: null, shownMs: null, refusal: null,
   text: () => {
     if (!lastShown || !lastShown.text) return '';
     const lines = [];
@@ -85,17 +68,26 @@ const page = {
     status.lateAudio = sound.late;
   },
   aheadMs() { return sound.ahead() * 1000; },
-  key(showMs) {
-    while (script.length > 0 && script[0].t <= showMs) keyBytes.push(...script.shift().bytes);
+  key() {
     return keyBytes.length > 0 ? keyBytes.shift() : -1;
   },
   finish(code) { finished = { code, due: sound ? sound.next : 0 }; },
 };
 
+const EXIT_USAGE = 2;
+
 function showEnd() {
   if (status.ended || !finished || (sound && sound.context.currentTime < finished.due)) return;
   status.ended = true;
   status.exitCode = finished.code;
+  // A refused parameter: its line where the picture would be, and no show.
+  if (finished.code === EXIT_USAGE && status.frames === 0) {
+    status.refusal = lastError;
+    refusal.textContent = lastError;
+    refusal.hidden = false;
+    canvas.hidden = true;
+    return;
+  }
   const text = status.text();
   if (text) {
     endText.textContent = text;
@@ -134,7 +126,10 @@ function begin() {
     arguments: programArguments(),
     page,
     print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
+    printErr: (text) => {
+      lastError = text;
+      console.warn(text);
+    },
     onExit: (code) => { if (!finished) page.finish(code); },
   }).catch((error) => {
     console.error(error);

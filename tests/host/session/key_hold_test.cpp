@@ -1,11 +1,12 @@
 // Live keys' releases held until the machine has read their press from
-// port 60h, read by read as the main loop reads it.
+// port 60h, read by read as the main loop reads it: a tap inside a read is
+// held one read more, as the hold cannot tell it from one just before.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "host/screen/key_hold.h"
+#include "host/session/key_hold.h"
 #include "tests/support/guest_machine.h"
 
 namespace {
@@ -37,20 +38,20 @@ TEST_P(KeyHoldReads, TheMainLoopReadsEachPressBeforeItsRelease) {
         hold.deliver();
         if (!tap_in_heartbeat) return;
         tap_in_heartbeat = false;
-        hold.press(ESCAPE, ESCAPE_MAKE, true);
+        hold.press(ESCAPE, ESCAPE_MAKE);
         hold.release(ESCAPE, ESCAPE_BREAK);
     });
     std::vector<std::uint8_t> reads;
     for (const char* step = c.steps; *step; ++step) {
         switch (*step) {
-        case 'P': hold.press(ESCAPE, ESCAPE_MAKE, false); break;
+        case 'P': hold.press(ESCAPE, ESCAPE_MAKE); break;
         case 'R': hold.release(ESCAPE, ESCAPE_BREAK); break;
-        case 'U': hold.press(UP, UP_MAKE, false); break;
+        case 'U': hold.press(UP, UP_MAKE); break;
         case 'u': hold.release(UP, UP_BREAK); break;
-        case 'E': hold.byte(0x01, false); break;
-        case 'e': hold.byte(0x81, false); break;
-        case 'D': for (std::uint8_t b : UP_MAKE) hold.byte(b, false); break;
-        case 'd': for (std::uint8_t b : UP_BREAK) hold.byte(b, false); break;
+        case 'E': hold.byte(0x01); break;
+        case 'e': hold.byte(0x81); break;
+        case 'D': for (std::uint8_t b : UP_MAKE) hold.byte(b); break;
+        case 'd': for (std::uint8_t b : UP_BREAK) hold.byte(b); break;
         case 'H': tap_in_heartbeat = true; [[fallthrough]];
         case 'r': reads.push_back(machine.in8(pc::KEYBOARD_DATA_PORT)); break;
         default: FAIL() << "no step " << *step;
@@ -63,7 +64,7 @@ TEST_P(KeyHoldReads, TheMainLoopReadsEachPressBeforeItsRelease) {
 INSTANTIATE_TEST_SUITE_P(
     Taps, KeyHoldReads,
     ::testing::Values(HoldCase{"TappedBetweenReads", "PRrr", {0x01, 0x81}, 0},
-                      HoldCase{"TappedInsideARead", "Hrr", {0x01, 0x81, 0x81}, 0},
+                      HoldCase{"TappedInsideARead", "Hrr", {0x01, 0x01, 0x81}, 0},
                       HoldCase{"HeldOverARead", "PrRr", {0x01, 0x81}, 0},
                       HoldCase{"NotYetRead", "PR", {}, 1},
                       HoldCase{"TappedTwice", "PRPRrr", {0x01, 0x81}, 0},

@@ -24,15 +24,16 @@ public:
 
     explicit KeyHold(pc::Machine& machine) : machine_(machine) {}
 
-    // The press goes to the keyboard at once. in_heartbeat: called inside a
-    // port 60h read, which then returns the press itself.
-    void press(std::size_t key, std::span<const std::uint8_t> make, bool in_heartbeat);
+    // The press goes to the keyboard at once; the read after the next one
+    // has seen it, however it fell against the reads (pressed inside a port
+    // 60h read, that read returns it already: one frame more is held then).
+    void press(std::size_t key, std::span<const std::uint8_t> make);
     // The release goes now if its press has been read, else it waits.
     void release(std::size_t key, std::span<const std::uint8_t> release);
     // The same from a stream of set-1 bytes, as a page sends its keys: a key
     // is a byte with bit 7 for its release, after an E0h prefix for the
     // extended keys; Pause's E1h and the two bytes after it go at once.
-    void byte(std::uint8_t b, bool in_heartbeat);
+    void byte(std::uint8_t b);
     // Sends the releases whose press has been read since; call it often
     // (each heartbeat and refresh).
     void deliver();
@@ -41,7 +42,7 @@ public:
 
 private:
     struct Key {
-        std::uint64_t read = 0;  // the port 60h read that returns the press
+        std::uint64_t read = 0;  // the port 60h read that has returned the press once it is over
         bool release_waits = false;
         std::array<std::uint8_t, RELEASE_BYTES> bytes{};
         std::uint8_t count = 0;

@@ -1,9 +1,9 @@
 // Live keys' releases held until their press has been read from port 60h.
-#include "host/screen/key_hold.h"
+#include "host/session/key_hold.h"
 
 #include <algorithm>
 
-void KeyHold::press(std::size_t key, std::span<const std::uint8_t> make, bool in_heartbeat) {
+void KeyHold::press(std::size_t key, std::span<const std::uint8_t> make) {
     if (key >= KEYS) return;
     send(make);
     Key& k = keys_[key];
@@ -12,8 +12,7 @@ void KeyHold::press(std::size_t key, std::span<const std::uint8_t> make, bool in
         k.release_waits = false;
         --waiting_;
     }
-    // Pressed in the heartbeat, this very read returns the make; else the next one.
-    k.read = machine_.port_reads(pc::KEYBOARD_DATA_PORT) + (in_heartbeat ? 0 : 1);
+    k.read = machine_.port_reads(pc::KEYBOARD_DATA_PORT) + 1;
 }
 
 void KeyHold::release(std::size_t key, std::span<const std::uint8_t> release) {
@@ -29,7 +28,7 @@ void KeyHold::release(std::size_t key, std::span<const std::uint8_t> release) {
     std::copy_n(release.begin(), k.count, k.bytes.begin());
 }
 
-void KeyHold::byte(std::uint8_t b, bool in_heartbeat) {
+void KeyHold::byte(std::uint8_t b) {
     constexpr std::uint8_t EXTENDED = 0xE0, PAUSE = 0xE1, BREAK = 0x80;
     if (raw_left_ > 0 || b == PAUSE) {
         raw_left_ = b == PAUSE ? 2 : static_cast<std::uint8_t>(raw_left_ - 1);
@@ -49,7 +48,7 @@ void KeyHold::byte(std::uint8_t b, bool in_heartbeat) {
     if (b & BREAK) {
         release(key, codes);
     } else {
-        press(key, codes, in_heartbeat);
+        press(key, codes);
     }
 }
 
