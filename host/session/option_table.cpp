@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "host/screen/key_help.h"
 #include "platform/exit_codes.h"
 #include "system/standard_handles.h"
 
@@ -92,21 +93,36 @@ Refusal times(std::string_view list, std::vector<std::uint64_t>& out) {
     }
 }
 
+namespace {
+
+// One row of a help text: its name in the first column, its lines beside it.
+void append_help_row(std::string& u, std::string head, const char* help) {
+    head.resize(std::max(head.size() + 1, HELP_NAME_WIDTH), ' ');
+    if (head.size() > HELP_NAME_WIDTH) head.append("\n").append(HELP_NAME_WIDTH, ' ');
+    for (const char* line = help; *line != '\0';) {
+        const char* end = std::strchr(line, '\n');
+        if (end == nullptr) end = line + std::strlen(line);
+        u.append(head).append(line, end).append("\n");
+        head.assign(HELP_NAME_WIDTH, ' ');
+        line = *end == '\0' ? end : end + 1;
+    }
+}
+
+}  // namespace
+
 std::string options_help(const std::vector<OptionRow>& rows) {
     std::string u;
     for (const OptionRow& row : rows) {
         std::string head = std::string("  --") + row.name;
         if (row.value) head.append(" ").append(row.value);
-        head.resize(std::max(head.size() + 1, HELP_NAME_WIDTH), ' ');
-        if (head.size() > HELP_NAME_WIDTH) head.append("\n").append(HELP_NAME_WIDTH, ' ');
-        for (const char* line = row.help; *line != '\0';) {
-            const char* end = std::strchr(line, '\n');
-            if (end == nullptr) end = line + std::strlen(line);
-            u.append(head).append(line, end).append("\n");
-            head.assign(HELP_NAME_WIDTH, ' ');
-            line = *end == '\0' ? end : end + 1;
-        }
+        append_help_row(u, head, row.help);
     }
+    return u;
+}
+
+std::string keys_help() {
+    std::string u = "Keys:\n";
+    for (const KeyHelp& key : KEY_HELP) append_help_row(u, std::string("  ") + key.keys, key.help);
     return u;
 }
 
