@@ -10,6 +10,7 @@
 #include "setup/answer.h"
 #include "setup/config_file.h"
 #include "system/standard_handles.h"
+#include "system/version.h"
 
 SetupAnswers setup_answers;
 
@@ -188,7 +189,7 @@ int velkoset_main(int argc, const char* const argv[], std::FILE* console_in, std
     };
     const bool help = is("--help", "-h");
     if (help || is("--version", "-V")) {
-        if (show(console, help ? USAGE : "velkoset 1.0b\n")) return EXIT_OK;
+        if (show(console, help ? USAGE : ORROW_VERSION_LINE("velkoset 1.0b"))) return EXIT_OK;
         std::fprintf(console_err, "velkoset: cannot write to standard output: %s\n", std::strerror(console.error));
         return EXIT_FAILED;
     }
@@ -202,7 +203,11 @@ int velkoset_main(int argc, const char* const argv[], std::FILE* console_in, std
     setup_answers = SetupAnswers{};
     if (run_dialogue(console)) {
         if (!config_commit(console_err)) return EXIT_FAILED;
-        std::fprintf(console_err, "velkoset: wrote %s\n", config_path().c_str());
+        // The Sound Blaster's line lowers the player's rate from the 48,000 Hz
+        // it mixes at without one: said, so that nobody is surprised.
+        const bool sound_blaster = setup_answers.sndcrd == 2 || setup_answers.sndcrd == 3;
+        std::fprintf(console_err, "velkoset: wrote %s%s\n", config_path().c_str(),
+                     sound_blaster ? "; the player will mix at 22,050 Hz (/f:22050)" : "");
         return EXIT_OK;
     }
     // The input ended or failed at a prompt: the message starts on a line of

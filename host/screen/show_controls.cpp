@@ -1,7 +1,10 @@
 #include "host/screen/show_controls.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+
+#include "host/screen/key_help.h"
 
 namespace {
 
@@ -90,17 +93,18 @@ std::string display_line(const ShowStatus& s) {
     return line;
 }
 
-const char* const help_lines[HELP_LINES] = {
-    "Space, K      pause / resume",
-    "Left, Right   5 s back, forward",
-    "J, L          10 s back, forward",
-    "PgUp, PgDn    previous, next scene",
-    "Ctrl+Left/Rt  previous, next scene",
-    "Home, End     the start, the finale",
-    "0-9           a tenth of the show",
-    ", .           a frame back, forward",
-    "[ ]           slower, faster",
-    "M             mute",
-    "F1, ?         this help",
-    "Esc           end the show",
-};
+const std::array<std::string, HELP_LINES>& help_lines() {
+    static const std::array<std::string, HELP_LINES> lines = [] {
+        constexpr std::size_t KEYS_WIDTH = 17;
+        std::array<std::string, HELP_LINES> out;
+        std::size_t n = 0;
+        for (const KeyHelp& k : KEY_HELP) {
+            if (!k.shown || n == HELP_LINES) continue;
+            std::string line = k.keys;
+            line.resize(std::max(line.size() + 1, KEYS_WIDTH), ' ');
+            out[n++] = line + k.shown;
+        }
+        return out;
+    }();
+    return lines;
+}

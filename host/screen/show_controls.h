@@ -2,6 +2,7 @@
 // mute, help), taken by the host from the keys before the emulated keyboard
 // sees them, and what the front-ends show of them.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -67,6 +68,7 @@ public:
 std::string clock_text(std::uint64_t ns);
 // The display's one line: the time and the total, the scene, paused or the speed.
 std::string display_line(const ShowStatus& status);
-// The help: the keys, a line each (the README's "Watching" says the same).
-constexpr std::size_t HELP_LINES = 12;
-extern const char* const help_lines[HELP_LINES];
+// The help over the picture: the viewer's keys and Escape, a line each, from
+// the one table of keys (host/screen/key_help.h).
+constexpr std::size_t HELP_LINES = 11;
+const std::array<std::string, HELP_LINES>& help_lines();

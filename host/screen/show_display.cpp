@@ -50,7 +50,7 @@ void draw_show_display(std::uint32_t* xrgb, int width, int height, const ShowSta
     text_at(xrgb, width, FONT_WIDTH, band_y + 2, glyph_h, display_line(s).c_str());
     if (!s.help) return;
     std::size_t columns = 0;
-    for (const char* line : help_lines) columns = std::max(columns, std::strlen(line));
+    for (const std::string& line : help_lines()) columns = std::max(columns, line.size());
     const int box_w = std::min(width, static_cast<int>(columns + 2) * FONT_WIDTH);
     const int box_h = static_cast<int>(HELP_LINES) * glyph_h + 8;
     const int box_x = (width - box_w) / 2;
@@ -59,6 +59,6 @@ void draw_show_display(std::uint32_t* xrgb, int width, int height, const ShowSta
     for (std::size_t i = 0; i < HELP_LINES; ++i) {
         const int y = box_y + 4 + static_cast<int>(i) * glyph_h;
         if (y + glyph_h > band_y) break;
-        text_at(xrgb, width, box_x + FONT_WIDTH, y, glyph_h, help_lines[i]);
+        text_at(xrgb, width, box_x + FONT_WIDTH, y, glyph_h, help_lines()[i].c_str());
     }
 }

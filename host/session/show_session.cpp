@@ -22,6 +22,7 @@ pc::Machine& ShowSession::build_machine() {
                                                 !settings_.no_player});
     watch_->set_verbose(settings_.verbose);
     controls_ = watch_.get();
+    live_keys_ = std::make_unique<KeyHold>(*machine_);
     return *machine_;
 }
 
@@ -54,10 +55,14 @@ std::uint64_t ShowSession::show_ns() const {
     return expected_show_ns(settings_.start_order, *music_.song);
 }
 
-void ShowSession::key(std::uint8_t code) {
+// The bytes of a viewer's control go to the controls; pass gets the others.
+template <typename Pass>
+void ShowSession::scan(std::uint8_t code, Pass pass) {
     constexpr std::uint8_t EXTENDED = 0xE0, BREAK = 0x80, CTRL = 0x1D, LEFT_SHIFT = 0x2A, RIGHT_SHIFT = 0x36;
     if (!controls_ || machine_->in_cpu_event()) {
-        machine_->keyboard.receive(code);
+        if (extended_) pass(EXTENDED);
+        extended_ = false;
+        pass(code);
         return;
     }
     if (code == EXTENDED && !extended_) {
@@ -76,8 +81,26 @@ void ShowSession::key(std::uint8_t code) {
         if (!released) controls_->take(control);
         return;
     }
-    if (extended) machine_->keyboard.receive(EXTENDED);
-    machine_->keyboard.receive(code);
+    if (extended) pass(EXTENDED);
+    pass(code);
+}
+
+void ShowSession::key(std::uint8_t code) {
+    scan(code, [this](std::uint8_t b) { machine_->keyboard.receive(b); });
+}
+
+void ShowSession::live_key(std::uint8_t code) {
+    scan(code, [this](std::uint8_t b) { live_keys_->byte(b); });
+    if (live_keys_->waiting() == 0 || live_keys_due_) return;
+    live_keys_due_ = true;
+    machine_->schedule(machine_->now_ns() + pc::NS_PER_MS, [this] { deliver_live_keys(); });
+}
+
+// Held releases looked at each millisecond of machine time while there are any.
+void ShowSession::deliver_live_keys() {
+    live_keys_->deliver();
+    live_keys_due_ = live_keys_->waiting() != 0;
+    if (live_keys_due_) machine_->schedule(machine_->now_ns() + pc::NS_PER_MS, [this] { deliver_live_keys(); });
 }
 
 void ShowSession::press(const ScanSequence& codes, std::uint64_t t_ns) {

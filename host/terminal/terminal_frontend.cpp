@@ -160,7 +160,7 @@ private:
     static std::vector<std::string> overlay_lines(const ShowStatus& status) {
         std::vector<std::string> lines;
         if (!status.display) return lines;
-        if (status.help) lines.assign(help_lines, help_lines + HELP_LINES);
+        if (status.help) lines.assign(help_lines().begin(), help_lines().end());
         std::string band(1, ' ');
         band += display_line(status);
         lines.push_back(std::move(band));

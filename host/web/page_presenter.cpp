@@ -108,7 +108,7 @@ private:
     void tell(const ShowStatus& s) {
         std::string line = display_line(s);
         if (s.help) {
-            for (const char* help : help_lines) line.append("\n").append(help);
+            for (const std::string& help : help_lines()) line.append("\n").append(help);
         }
         page_status(static_cast<double>(s.show_ms), s.paused, s.speed, s.muted, s.display, s.help, line.c_str());
     }

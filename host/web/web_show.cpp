@@ -66,7 +66,7 @@ private:
 };
 
 // Each of the session's refreshes to the presenter, and the presenter's
-// keys and commands at the refresh they fall in.
+// keys (a person's, held until read) and commands at the refresh they fall in.
 class Presentation final : public RefreshConsumer {
 public:
     Presentation(ShowSession& session, Presenter& presenter, PageControls& controls)
@@ -97,7 +97,7 @@ public:
     void poll() {
         const std::uint64_t run_ms = (presented_refreshes_++) * 1000 / pc::REFRESH_HZ;
         for (int key = presenter_.key(run_ms); key >= 0; key = presenter_.key(run_ms)) {
-            session_.key(static_cast<std::uint8_t>(key));
+            session_.live_key(static_cast<std::uint8_t>(key));
         }
         controls_.poll();
     }

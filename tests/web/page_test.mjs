@@ -4,7 +4,7 @@
 // - 70 frames a second are produced on the audio clock over 8 s with no
 //   late audio buffer, and the sound is not silent (an analyser's level),
 // - Escape ends the show: the end screen in text() and under the canvas,
-//   exitCode 0,
+//   exitCode 0; so does a quick tap of it (press and release at once),
 // - ?mute plays with no audio output,
 // - keys= (with order-ms=, the timing-only song), which takes what --keys
 //   takes: prtsc (Print Screen) brings up the crash report, C continues the
@@ -14,7 +14,11 @@
 //   the crash report the keys stay the report's,
 // - a refused parameter puts the program's one line where the picture
 //   would be, and no frame is made; ?order-ms=20 plays to its end; the page
-//   without a query plays.
+//   without a query plays,
+// - the landing names the package's version (ORROW_VERSION),
+// - the page works in a sub-folder of the server (served at /demos/orrowind/),
+// - where the folder has precompressed twins (make web-dist's archive,
+//   unpacked), the page plays from them.
 // Screenshots of the page are left in ORROW_WEB_TEST_OUT to be looked at.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -25,7 +29,7 @@ import puppeteer from 'puppeteer-core';
 import { readIndexedPng } from './png.mjs';
 import { serve } from './serve.mjs';
 
-const { NATIVE_VELKORIN, ORROW_WEB_PAGE, ORROW_WEB_TEST_OUT } = process.env;
+const { NATIVE_VELKORIN, ORROW_WEB_PAGE, ORROW_WEB_TEST_OUT, ORROW_VERSION } = process.env;
 const WAIT_LIMIT_MS = 120_000;  // only a hang waits this long
 const MEASURE_S = 8;
 const out = ORROW_WEB_TEST_OUT ?? os.tmpdir();
@@ -68,6 +72,8 @@ async function open(browser, url, query) {
 async function fromOrder20(browser, url) {
   const page = await open(browser, url, 'start-order=20');
   check((await status(page)).frames === 0, 'frames before the click');
+  const landing = await page.evaluate(() => document.getElementById('start').textContent);
+  check(landing.includes(`Orrowind ${ORROW_VERSION}`), `the landing does not name version ${ORROW_VERSION}: ${landing}`);
   await page.mouse.click(480, 300);
   await waitFor(page, () => velkorin.shown > 10, 'the first frames shown');
   // What was first produced is from order 20 on: nothing before it shown.
@@ -244,6 +250,21 @@ async function withoutAQuery(browser, url) {
   await page.close();
 }
 
+// Pressed and released at once, as puppeteer's keyboard.press and remote
+// desktops send it. From order 0 on orders of 4.8 s the show would end by
+// itself after 180 s, past the wait's limit.
+async function quickTap(browser, url) {
+  const page = await open(browser, url, 'order-ms=4800');
+  await page.mouse.click(480, 300);
+  await waitFor(page, () => velkorin.shown > 10, 'the first frames shown');
+  await page.keyboard.press('Escape');
+  await waitFor(page, () => velkorin.ended, 'the end after a quick tap of Escape');
+  const s = await status(page);
+  check(s.exitCode === 0, `exit code ${s.exitCode} after a quick tap of Escape`);
+  check(s.order < 37, `the show ended by itself (order ${s.order}), not by the tap`);
+  await page.close();
+}
+
 async function shortOrdersEnd(browser, url) {
   const page = await open(browser, url, 'order-ms=20');
   await page.mouse.click(480, 300);
@@ -253,8 +274,10 @@ async function shortOrdersEnd(browser, url) {
   await page.close();
 }
 
-const server = await serve(path.resolve(ORROW_WEB_PAGE));
-const url = `http://127.0.0.1:${server.address().port}`;
+// Served in a sub-folder, as the page works at any path.
+const BASE = '/demos/orrowind/';
+const server = await serve(path.resolve(ORROW_WEB_PAGE), BASE);
+const url = `http://127.0.0.1:${server.address().port}${BASE.slice(0, -1)}`;
 const browser = await puppeteer.launch({
   executablePath: '/usr/bin/chromium', headless: true, protocolTimeout: 900_000,
   args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
@@ -266,9 +289,14 @@ try {
   await crashReportByKeys(browser, url);
   await viewerControls(browser, url);
   await crashReportKeepsTheKeys(browser, url);
+  await quickTap(browser, url);
   await refusedParameter(browser, url);
   await shortOrdersEnd(browser, url);
   await withoutAQuery(browser, url);
+  const twins = fs.readdirSync(ORROW_WEB_PAGE).filter((f) => f.endsWith('.gz') || f.endsWith('.br'));
+  console.log(`served from ${ORROW_WEB_PAGE}: ${twins.length} twins there; sent ${server.encoded.br} Brotli, ` +
+    `${server.encoded.gzip} gzip`);
+  check(twins.length === 0 || server.encoded.br + server.encoded.gzip > 0, 'no precompressed twin was sent');
 } catch (error) {
   console.error(error.message);
   failed = true;
