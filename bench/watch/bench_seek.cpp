@@ -23,6 +23,7 @@ namespace {
 
 using steady = std::chrono::steady_clock;
 constexpr int SEEKS = 50;
+constexpr int ROUNDS = 2;  // the first on a show seen nowhere yet, the second with its snapshots
 constexpr std::uint64_t PLAY_BETWEEN_NS = 300 * pc::NS_PER_MS;  // show time played after each seek
 
 double ms_since(steady::time_point t) { return std::chrono::duration<double, std::milli>(steady::now() - t).count(); }
@@ -62,7 +63,8 @@ void seeks() {
     Watch watch({m, run.clock, *run.player, *run.song, run.song.get(), true});
     watch.set_frontend(nullptr, true, [] { return false; });
     std::mt19937 random(27);
-    std::uniform_int_distribution<std::uint64_t> anywhere(0, watch.plan().duration_ms - 1);
+    // Short of the last second: the 300 ms played after a seek do not reach the show's end.
+    std::uniform_int_distribution<std::uint64_t> anywhere(0, watch.plan().duration_ms - 1000);
     std::vector<double> ms;
     std::vector<bool> back;
     steady::time_point asked{};
@@ -84,7 +86,7 @@ void seeks() {
             // The first frame of the new show time is drawn by now.
             awaiting = false;
             ms.push_back(ms_since(asked));
-            if (static_cast<int>(ms.size()) == SEEKS) {
+            if (static_cast<int>(ms.size()) == SEEKS * ROUNDS) {
                 m.keyboard.receive(pc::SCAN_ESCAPE);
                 return;
             }
@@ -97,14 +99,19 @@ void seeks() {
     m.schedule(10 * pc::NS_PER_SECOND, seek);
     watch.run(intro_main, [] {});
     counted_new::counting = false;
-    if (ms.empty()) return;
-    int backwards = 0;
-    for (bool b : back) backwards += b ? 1 : 0;
-    std::vector<double> sorted = ms;
-    std::sort(sorted.begin(), sorted.end());
-    std::printf("seeks: %zu (%d back), from the seek to its first frame: median %.1f ms, worst %.1f ms, "
-                "best %.1f ms; runs of the program again from its start: %u\n",
-                ms.size(), backwards, sorted[sorted.size() / 2], sorted.back(), sorted.front(), watch.restarts());
+    if (static_cast<int>(ms.size()) < SEEKS * ROUNDS) return;
+    for (int round = 0; round < ROUNDS; ++round) {
+        const auto first = ms.begin() + round * SEEKS;
+        std::vector<double> sorted(first, first + SEEKS);
+        std::sort(sorted.begin(), sorted.end());
+        int backwards = 0;
+        for (int i = 0; i < SEEKS; ++i) backwards += back[static_cast<std::size_t>(round * SEEKS + i)] ? 1 : 0;
+        std::printf("seeks, %s: %d (%d back), from the seek to its first frame: median %.1f ms, worst %.1f ms, "
+                    "best %.1f ms (goal at most 100)\n",
+                    round == 0 ? "round 1, the show seen nowhere yet" : "round 2, with the snapshots of round 1", SEEKS,
+                    backwards, sorted[SEEKS / 2], sorted.back(), sorted.front());
+    }
+    std::printf("runs of the program again from its start: %u\n", watch.restarts());
     std::printf("between the seeks: %llu frames played, %zu heap allocations\n",
                 static_cast<unsigned long long>(frames_between), counted_new::allocations);
     std::printf("snapshots: %zu, %.1f MB\n", watch.snapshots(), static_cast<double>(watch.snapshot_bytes()) / (1 << 20));

@@ -61,6 +61,7 @@ public:
     // Paused: the keys, and the display drawn again when it changes.
     bool held() override {
         if (session_.is_open()) {
+            next_frame_ns_ = 0;  // machine time stands: the display's changes go out at once
             serve();
             sleep_until(pc::steady_ns() + interval_ns_);
         }
