@@ -10,7 +10,9 @@ export const SPEEDS = [0.25, 0.5, 1, 2];
 
 // Adds the controls to status; returns what the page's side of the module
 // (Module.page) hands on to them.
-export function installControls(status, canvas) {
+// pausing: called at once by pause(), so that the sound stops before the
+// program has taken the command.
+export function installControls(status, canvas, pausing = () => {}) {
   const commands = [];
   const state = { paused: false, speed: 1, muted: false, duration: 0, chapters: [], timeMs: null };
   const display = document.createElement('pre');
@@ -22,7 +24,10 @@ export function installControls(status, canvas) {
   display.hidden = true;
   canvas.after(display);
 
-  status.pause = () => { commands.push({ kind: KIND.pause }); };
+  status.pause = () => {
+    pausing();
+    commands.push({ kind: KIND.pause });
+  };
   status.play = () => { commands.push({ kind: KIND.play }); };
   status.seek = (ms) => { commands.push({ kind: KIND.seek, value: Math.max(0, Number(ms) || 0) }); };
   Object.defineProperties(status, {

@@ -59,7 +59,7 @@ const status = {
   audible: () => Boolean(sound && sound.audible),
 };
 window.velkorin = status;
-const controls = installControls(status, canvas);
+const controls = installControls(status, canvas, () => { if (sound) sound.context.suspend(); });
 
 // What the module calls (host/web/page_presenter.cpp).
 const page = {
