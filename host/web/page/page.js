@@ -5,6 +5,7 @@
 import { FrameQueue, Screen, WIDTH, HEIGHT } from './screen.js';
 import { SoundSchedule } from './sound.js';
 import { scanBytes } from './keys.js';
+import { installControls } from './controls.js';
 
 const FPS = 70;
 const RATE = 48000;           // the player's mixing rate unless ORROW.CFG says otherwise
@@ -34,6 +35,7 @@ let codePage = [];
 let lastShown = null;
 let sound = null;
 let finished = null;  // { code, due } once the program has ended
+let held = false;     // paused: the audio clock stands
 const keyBytes = [];
 let lastError = '';  // the program's last line on standard error
 
@@ -57,22 +59,57 @@ const status = {
   audible: () => Boolean(sound && sound.audible),
 };
 window.velkorin = status;
+const controls = installControls(status, canvas, () => { if (sound) sound.context.suspend(); });
 
 // What the module calls (host/web/page_presenter.cpp).
 const page = {
   setCodePage(glyphs) { codePage = Array.from(glyphs); },
   present(refresh) {
+    if (held) {
+      // Held, each frame (a frame step's, a seek's) is shown at once.
+      const frame = {
+        indices: refresh.pixels.slice(), palette: refresh.palette.slice(), width: refresh.width, height: refresh.height,
+        text: Boolean(refresh.cells), cells: refresh.cells ? refresh.cells.slice() : null,
+        showMs: refresh.showMs, timeMs: refresh.timeMs, order: refresh.order,
+      };
+      show(frame.indices, frame);
+      ++status.frames;
+      return;
+    }
     const due = sound.push(refresh.samples, refresh.rate, refresh.channels);
     queue.push(due, refresh);
     ++status.frames;
     status.lateAudio = sound.late;
   },
-  aheadMs() { return sound.ahead() * 1000; },
+  // Paused, the audio clock stands: the show is not held to it.
+  aheadMs() { return held ? 0 : sound.ahead() * 1000; },
   key() {
     return keyBytes.length > 0 ? keyBytes.shift() : -1;
   },
   finish(code) { finished = { code, due: sound ? sound.next : 0 }; },
+  plan: (durationMs, chapters) => controls.plan(durationMs, chapters),
+  status: (s) => controls.status(s),
+  command: () => controls.command(),
+  setPaused(paused) {
+    held = paused;
+    controls.setPaused(paused);
+    if (paused) sound.context.suspend(); else sound.context.resume();
+  },
+  // A seek: the frames and the sound produced ahead of it are dropped.
+  flush() {
+    queue.clear();
+    sound.flush();
+  },
+  shownMs: () => (lastShown ? lastShown.timeMs : -1),
 };
+
+function show(indices, frame) {
+  screen.draw(indices, frame.palette, frame.width, frame.height);
+  lastShown = frame;
+  status.order = frame.order;
+  status.shownMs = frame.showMs;
+  controls.shown(frame.timeMs);
+}
 
 const EXIT_USAGE = 2;
 
@@ -99,10 +136,7 @@ function showEnd() {
 function animate() {
   const latest = queue.take(sound.context.currentTime);
   if (latest) {
-    screen.draw(latest.indices, latest.palette, latest.width, latest.height);
-    lastShown = latest;
-    status.order = latest.order;
-    status.shownMs = latest.showMs;
+    show(latest.indices, latest);
     ++status.shown;
   }
   showEnd();
