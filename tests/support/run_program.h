@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -32,10 +33,33 @@ inline std::string read_whole_file(const std::string& path) {
     return s.str();
 }
 
+// The test program's temporary folders, removed with all they hold when it
+// exits (ORROW_KEEP_TEST_FILES set keeps them, to look at after a failure).
+class TempDirs {
+public:
+    static TempDirs& instance() {
+        static TempDirs dirs;
+        return dirs;
+    }
+    void add(const std::string& dir) { dirs_.push_back(dir); }
+    ~TempDirs() {
+        if (std::getenv("ORROW_KEEP_TEST_FILES")) return;
+        for (const std::string& dir : dirs_) {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    }
+
+private:
+    std::vector<std::string> dirs_;
+};
+
 inline std::string make_temp_dir() {
     char name[] = "/tmp/orrow-test-XXXXXX";
     const char* dir = mkdtemp(name);
-    return dir ? dir : "";
+    if (!dir) return "";
+    TempDirs::instance().add(dir);
+    return dir;
 }
 
 // A limit (0: none) ends a program that hangs: exit_code is then HUNG.

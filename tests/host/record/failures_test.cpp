@@ -164,7 +164,8 @@ protected:
         }
     }
     void TearDown() override {
-        if (!disk.empty()) umount(disk.c_str());
+        // Detached even while a child of the test still holds a file there.
+        if (!disk.empty()) umount2(disk.c_str(), MNT_DETACH);
         Failing::TearDown();
     }
     // No file is left empty or under its temporary name.
