@@ -6,7 +6,7 @@ import path from 'node:path';
 
 const TYPES = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png',
+  '.data': 'application/octet-stream', '.png': 'image/png', '.ttf': 'font/ttf', '.NFO': 'text/plain; charset=utf-8',
 };
 
 export function serve(root) {
