@@ -1,6 +1,7 @@
-// The module's files fetched as the page opens, their bytes counted as they
-// come (for the progress bar); the script is run from the bytes fetched, the
-// wasm and the data handed to the module, so nothing is fetched twice.
+// The module's files, fetched as soon as the page opens (index.html loads
+// this script first) and their bytes shown on the landing's progress bar as
+// they come; the script is run from the bytes fetched, the wasm and the data
+// handed to the module, so nothing is fetched twice.
 
 export const FILES = ['velkorin_page.js', 'velkorin_page.wasm', 'velkorin_page.data'];
 
@@ -61,7 +62,7 @@ function runScript(bytes) {
 
 // Fetches the three files at once; onProgress(bytes so far). Resolves to
 // { factory, wasm, data } (the factory VelkorinModule, the others ArrayBuffers).
-export async function loadModule(onProgress) {
+async function loadModule(onProgress) {
   let loaded = 0;
   const count = (n) => {
     loaded += n;
@@ -70,3 +71,32 @@ export async function loadModule(onProgress) {
   const [script, wasm, data] = await Promise.all(FILES.map((file) => fetchCounted(file, count)));
   return { factory: await runScript(script), wasm: wasm.buffer, data: data.buffer };
 }
+
+const megabytes = (bytes) => `${(bytes / 1e6).toFixed(1)} MB`;
+
+// What has come so far: bytes, and when the first of them came (ms from
+// the page's opening).
+export const progress = { bytes: 0, total: Number(document.documentElement.dataset.loadBytes) || 0, firstMs: null };
+
+function show(bytes) {
+  progress.bytes = bytes;
+  progress.firstMs ??= performance.now();
+  const { total } = progress;
+  document.getElementById('progress').value = Math.min(bytes, total || bytes);
+  document.getElementById('load-text').textContent = `Loading: ${megabytes(bytes)} of ${megabytes(total)}`;
+  document.getElementById('waiting').textContent = `Loading the show: ${total ? Math.floor((100 * bytes) / total) : 0} %`;
+}
+
+// The load, started now; null when the page cannot run at all (index.html
+// has said why).
+export const loading = document.documentElement.dataset.failed ? null : loadModule(show).then((loaded) => {
+  document.getElementById('progress').value = document.getElementById('progress').max;
+  document.getElementById('load-text').textContent = `Ready (${megabytes(progress.bytes)} loaded)`;
+  return loaded;
+}, (error) => {
+  document.getElementById('load-text').textContent = 'Not loaded';
+  throw error;
+});
+// The page tells a failed load (page.js); unhandled here it would also be
+// reported as an error of the page's own.
+loading?.catch(() => {});

@@ -9,7 +9,7 @@ import { FrameQueue, Screen, WIDTH, HEIGHT } from './screen.js';
 import { SoundSchedule } from './sound.js';
 import { codeNamed, scanBytes } from './keys.js';
 import { ShowClock } from './clock.js';
-import { loadModule } from './loader.js';
+import { loading, progress as loadProgress } from './loader.js';
 import { Controls, formatTime } from './controls.js';
 
 const FPS = 70;
@@ -24,14 +24,13 @@ const TEXT_COLOURS = ['#000', '#00a', '#0a0', '#0aa', '#a00', '#a0a', '#a50', '#
 
 const query = new URLSearchParams(location.search);
 const $ = (id) => document.getElementById(id);
-const landing = $('landing'), start = $('start'), poster = $('poster'), progress = $('progress');
-const loadText = $('load-text'), player = $('player'), waiting = $('waiting'), canvas = $('screen');
+const landing = $('landing'), start = $('start'), poster = $('poster');
+const player = $('player'), waiting = $('waiting'), canvas = $('screen');
 const endSection = $('end'), endText = $('end-text'), replay = $('replay'), errorBox = $('error');
 const screen = new Screen(canvas);
 player.classList.toggle('square', query.get('aspect') === 'square');
 const touch = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
 const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)').matches;
-const totalBytes = Number(document.documentElement.dataset.loadBytes) || 0;
 const startAtMs = query.has('t') ? Math.max(0, Number(query.get('t')) * 1000 || 0) : null;
 
 // The command line the query stands for.
@@ -73,7 +72,9 @@ const keyBytes = [];
 
 const status = {
   frames: 0, shown: 0, lateAudio: 0, order: null, ended: false, exitCode: null, shownMs: null,
-  loadedBytes: 0, totalBytes, loaded: false, started: false, runs: 0, error: null,
+  get loadedBytes() { return loadProgress.bytes; },
+  get firstBytesMs() { return loadProgress.firstMs; },
+  totalBytes: loadProgress.total, loaded: false, started: false, runs: 0, error: null,
   text: () => {
     if (!lastShown || !lastShown.text) return '';
     const lines = [];
@@ -261,27 +262,16 @@ function again() {
   run();
 }
 
-const megabytes = (bytes) => `${(bytes / 1e6).toFixed(1)} MB`;
-
 function load() {
   if (touch) start.textContent = 'Tap to start';
   if (startAtMs !== null) start.textContent += ` at ${formatTime(startAtMs)}`;
-  loadModule((bytes) => {
-    status.loadedBytes = bytes;
-    progress.value = Math.min(bytes, totalBytes || bytes);
-    const text = `Loading: ${megabytes(bytes)} of ${megabytes(totalBytes)}`;
-    loadText.textContent = text;
-    waiting.textContent = `Loading the show: ${totalBytes ? Math.floor((100 * bytes) / totalBytes) : 0} %`;
-  }).then((loaded) => {
+  loading.then((loaded) => {
     program = loaded;
     status.loaded = true;
-    progress.value = progress.max;
-    loadText.textContent = `Ready (${megabytes(status.loadedBytes)} loaded)`;
     if (wanted) run();
     else if (startAtMs !== null && !reducedMotion) autoStart();
   }, (error) => {
     console.error(error);
-    loadText.textContent = 'Not loaded';
     showError('The show could not be loaded', `${error.message}.`,
       'Reload the page. If it goes on, the page\'s files are not all there: make web puts every one in build/web/.');
     start.disabled = true;
@@ -295,7 +285,7 @@ function autoStart() {
   if (context.state === 'running') begin();
 }
 
-if (!document.documentElement.dataset.failed) load();
+if (loading) load();
 start.addEventListener('click', (event) => {
   event.stopPropagation();
   begin();
