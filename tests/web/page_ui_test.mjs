@@ -14,6 +14,7 @@
 // - the phone: the picture across the width upright, the controls under
 //   it and the hint to turn; the whole height on its side.
 // Screenshots are left in ORROW_WEB_TEST_OUT to be looked at.
+import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -114,6 +115,7 @@ async function controls(page) {
     await page.click(`#chapters .chapter:nth-child(${(2 % api.chapters) + 1})`);
     await waitFor(page, (t) => Math.abs(velkorin.timeMs - t) < 3000, 'the chapter seeked to', target);
   }
+  await waitFor(page, () => velkorin.screen() !== null, 'the show\'s pictures');
   await page.mouse.move(600, 650);
   await page.screenshot({ path: path.join(out, 'page-controls.png') });
   await page.click('#full');
@@ -188,6 +190,14 @@ async function endAndReplay() {
   check(end.font, 'the page\'s 8x16 font is not loaded');
   check(end.width <= end.room, `the end screen is ${end.width} px wide in a box of ${end.room}`);
   check(end.focused === 'replay', 'Watch again does not have the focus');
+  // The notes the end screen names are linked under it when the page has them.
+  if (fs.existsSync(path.join(ORROW_WEB_PAGE, 'ORROW.NFO'))) {
+    const nfo = await page.evaluate(async () => {
+      const link = document.querySelector('#end a[href="ORROW.NFO"]');
+      return link && (await fetch(link.href)).status;
+    });
+    check(nfo === 200, 'ORROW.NFO is not linked under the end screen, or not served');
+  }
   await page.screenshot({ path: path.join(out, 'page-ui-end.png') });
   await page.keyboard.press('Enter');
   await waitFor(page, () => velkorin.runs === 2 && velkorin.shown > 0 && !velkorin.ended, 'the show again');
@@ -242,6 +252,7 @@ async function phone() {
   await waitFor(page, () => velkorin.loaded, 'the load');
   await page.tap('#start');
   await waitFor(page, () => velkorin.shown > 0, 'the first frame after a tap');
+  await waitFor(page, () => velkorin.screen() !== null, 'the show\'s pictures');
   const upright = { screen: await box(page, '#screen'), controls: await box(page, '#controls') };
   check(Math.abs(upright.screen.width - PHONE.width) < 1, `upright, the picture is ${upright.screen.width} px of ${PHONE.width}`);
   check(upright.controls.top >= upright.screen.bottom - 1, 'upright, the controls are not under the picture');
