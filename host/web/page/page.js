@@ -210,6 +210,7 @@ function run() {
   keyBytes.length = 0;
   programErrors = [];
   queue = new FrameQueue(Math.ceil(AHEAD_SECONDS * FPS) * 2 + 8);
+  sound?.analyser.disconnect();  // a replay's: the last run's nodes off the output
   sound = new SoundSchedule(context, { muted: query.has('mute') || Boolean(sound?.muted), volume: sound?.volume ?? 1 });
   clock = new ShowClock(context);
   requestAnimationFrame(animate);
