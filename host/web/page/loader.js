@@ -61,7 +61,8 @@ function runScript(bytes) {
 }
 
 // Fetches the three files at once; onProgress(bytes so far). Resolves to
-// { factory, wasm, data } (the factory VelkorinModule, the others ArrayBuffers).
+// { factory, wasm, data }: the factory VelkorinModule, the wasm compiled
+// (so that a start compiles nothing) and the data's ArrayBuffer.
 async function loadModule(onProgress) {
   let loaded = 0;
   const count = (n) => {
@@ -69,7 +70,13 @@ async function loadModule(onProgress) {
     onProgress(loaded);
   };
   const [script, wasm, data] = await Promise.all(FILES.map((file) => fetchCounted(file, count)));
-  return { factory: await runScript(script), wasm: wasm.buffer, data: data.buffer };
+  let compiled;
+  try {
+    compiled = await WebAssembly.compile(wasm);
+  } catch (error) {
+    throw new LoadError(FILES[1], `it does not compile (${error.message})`);
+  }
+  return { factory: await runScript(script), wasm: compiled, data: data.buffer };
 }
 
 const megabytes = (bytes) => `${(bytes / 1e6).toFixed(1)} MB`;

@@ -64,7 +64,7 @@ let sound = null;
 let clock = null;
 let queue = null;
 let finished = null;  // { code, due } once the program has ended
-let program = null;   // the loaded module: { factory, wasm, data }
+let program = null;   // the loaded module: { factory, wasm (compiled), data }
 let wanted = false;   // started, waiting for the load
 let script = [];
 let programErrors = [];
@@ -222,7 +222,14 @@ function run() {
   program.factory({
     arguments: programArguments(),
     page,
-    wasmBinary: program.wasm,
+    // The wasm compiled while loading: each run only instantiates it.
+    instantiateWasm: (imports, receive) => {
+      WebAssembly.instantiate(program.wasm, imports).then((instance) => receive(instance, program.wasm), (error) => {
+        programErrors.push(`velkorin_page.wasm: ${error.message}`);
+        if (!finished) page.finish(1);
+      });
+      return {};
+    },
     // The song's package from the bytes loaded (a copy: the program may own it).
     getPreloadedPackage: () => program.data.slice(0),
     print: (text) => console.log(text),
