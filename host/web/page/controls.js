@@ -23,6 +23,11 @@ export function momentLink(href, ms) {
 }
 
 const has = (v, name) => typeof v[name] === 'function';
+// Written only when it changes: a write, even of the same value, makes the
+// browser work out the page's style again.
+const setHidden = (element, hidden) => {
+  if (element.hidden !== hidden) element.hidden = hidden;
+};
 const known = (v, name) => v[name] !== undefined && v[name] !== null;
 
 export class Controls {
@@ -182,10 +187,10 @@ export class Controls {
     const { el } = this;
     const canPause = has(v, 'pause') && has(v, 'play');
     const canSeek = has(v, 'seek') && known(v, 'duration') && v.duration > 0;
-    el.play.hidden = !canPause;
-    el.bar.hidden = !canSeek;
-    el.speed.hidden = !known(v, 'speed');
-    el.link.hidden = !canSeek;
+    setHidden(el.play, !canPause);
+    setHidden(el.bar, !canSeek);
+    setHidden(el.speed, !known(v, 'speed'));
+    setHidden(el.link, !canSeek);
     if (canPause) {
       const label = v.paused ? 'Play' : 'Pause';
       if (el.play.textContent !== label) el.play.textContent = label;
