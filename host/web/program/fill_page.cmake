@@ -1,7 +1,8 @@
 # index.html with what only the build knows: @LOAD_BYTES@, the bytes the
 # page fetches as it opens (LOADED: the module's script, wasm and data), @LOAD_SIZE@, the
 # same in MB for people, and @NFO_LINK@, the end screen's link to ORROW.NFO
-# when NFO is true.
+# when NFO is true; @PAGE_URL@, URL (the page's address when it is known,
+# for the link previews' picture, which some sites want whole).
 set(LOAD_BYTES 0)
 foreach(file ${LOADED})
   file(SIZE ${file} size)
@@ -16,5 +17,6 @@ if(NFO)
 else()
   set(NFO_LINK "")
 endif()
+set(PAGE_URL "${URL}")
 configure_file(${IN} ${OUT}.part @ONLY)
 file(RENAME ${OUT}.part ${OUT})
