@@ -8,7 +8,8 @@
 //   hides while the pointer rests,
 // - what went wrong, on the page: a refused parameter, a module file that
 //   does not come, a page opened as a file,
-// - the end screen in the page's font, and Watch again,
+// - the end screen in the page's font (its glyphs the text mode's, pixel
+//   for pixel), and Watch again,
 // - the description, Open Graph tags, poster and icon served,
 // - reduced motion: a link to a moment waits for the start button,
 // - the phone: the picture across the width upright, the controls under
@@ -22,7 +23,7 @@ import puppeteer from 'puppeteer-core';
 
 import { serve } from './serve.mjs';
 
-const { ORROW_WEB_PAGE, ORROW_WEB_TEST_OUT } = process.env;
+const { ORROW_SOURCE_DIR, ORROW_WEB_PAGE, ORROW_WEB_TEST_OUT } = process.env;
 const WAIT_LIMIT_MS = 120_000;  // only a hang waits this long
 const out = ORROW_WEB_TEST_OUT ?? os.tmpdir();
 const DESKTOP = { width: 1280, height: 800 };
@@ -47,6 +48,15 @@ const box = (page, selector) => page.$eval(selector, (e) => {
   return { left: r.left, top: r.top, width: r.width, height: r.height, bottom: r.bottom };
 });
 const text = (page, selector) => page.$eval(selector, (e) => e.textContent);
+
+// Characters and their code page 437 codes, for the page's font.
+const GLYPH_CASES = [['A', 0x41], ['g', 0x67], ['ß', 0xe1], ['\u250c', 0xda], ['\u2588', 0xdb], ['\u263a', 0x01], ['~', 0x7e]];
+
+// The text mode's character generator: 256 glyphs of 16 rows.
+function fontRows() {
+  const source = fs.readFileSync(path.join(ORROW_SOURCE_DIR, 'host/screen/font_cp437.cpp'), 'utf8');
+  return [...source.matchAll(/^\s*\{((?:0x[0-9A-F]{2},?\s*){16})\},/gm)].map((m) => m[1].match(/0x[0-9A-F]{2}/g).map(Number));
+}
 
 let browser, url;
 
@@ -188,6 +198,27 @@ async function endAndReplay() {
   });
   check(end.same && end.text.includes('\u250c'), 'the end screen\'s text is not under the picture');
   check(end.font, 'the page\'s 8x16 font is not loaded');
+  // Its glyphs are the text mode's: characters drawn at 16 px, pixel by
+  // pixel against the character generator's rows.
+  const glyphs = fontRows();
+  const drawn = await page.evaluate((text) => {
+    const canvas = Object.assign(document.createElement('canvas'), { width: 8 * text.length, height: 16 });
+    const c = canvas.getContext('2d');
+    c.fillStyle = '#fff';
+    c.font = '16px "Orrow 8x16"';
+    c.textBaseline = 'alphabetic';
+    [...text].forEach((ch, i) => c.fillText(ch, 8 * i, 12));
+    const { data } = c.getImageData(0, 0, canvas.width, 16);
+    return Array.from({ length: data.length / 4 }, (_, i) => (data[4 * i + 3] > 127 ? 1 : 0));
+  }, GLYPH_CASES.map(([ch]) => ch).join(''));
+  GLYPH_CASES.forEach(([ch, code], i) => {
+    for (let y = 0; y < 16; ++y) {
+      for (let x = 0; x < 8; ++x) {
+        const want = (glyphs[code][y] >> (7 - x)) & 1;
+        check(drawn[y * 8 * GLYPH_CASES.length + 8 * i + x] === want, `"${ch}" in the page's font differs at ${x},${y}`);
+      }
+    }
+  });
   check(end.width <= end.room, `the end screen is ${end.width} px wide in a box of ${end.room}`);
   check(end.focused === 'replay', 'Watch again does not have the focus');
   // The notes the end screen names are linked under it when the page has them.
