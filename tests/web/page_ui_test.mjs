@@ -289,6 +289,14 @@ async function phone() {
   check(upright.controls.top >= upright.screen.bottom - 1, 'upright, the controls are not under the picture');
   check(await visible(page, '#turn-hint'), 'upright, no hint to turn the phone');
   await page.screenshot({ path: path.join(out, 'page-phone-portrait.png') });
+  if (await page.evaluate(() => typeof velkorin.seek === 'function')) {
+    // A double tap on the right third: 10 s on.
+    const at = await page.evaluate(() => velkorin.timeMs);
+    const x = upright.screen.left + upright.screen.width * 0.85, y = upright.screen.top + upright.screen.height / 2;
+    await page.touchscreen.tap(x, y);
+    await page.touchscreen.tap(x, y);
+    await waitFor(page, (t) => velkorin.timeMs > t + 8000, 'a double tap\'s 10 s on', at);
+  }
   await page.setViewport(landscape(PHONE));
   await waitFor(page, (h) => Math.abs(document.getElementById('screen').getBoundingClientRect().height - h) < 1,
     'the picture the whole height on its side', PHONE.width);
