@@ -69,6 +69,7 @@ let wanted = false;   // started, waiting for the load
 let script = [];
 let programErrors = [];
 const keyBytes = [];
+const pressed = new Set();  // the keys passed on as pressed and not yet released
 
 const status = {
   frames: 0, shown: 0, lateAudio: 0, order: null, ended: false, exitCode: null, shownMs: null,
@@ -314,6 +315,9 @@ for (const type of ['keydown', 'keyup']) {
     }
     const bytes = scanBytes(event.code, type === 'keydown');
     if (bytes.length === 0) return;
+    // A release only of a key the PC saw pressed (not of the Enter that started the show).
+    if (type === 'keyup' && !pressed.delete(event.code)) return;
+    if (type === 'keydown') pressed.add(event.code);
     event.preventDefault();
     keyBytes.push(...bytes);
   });
