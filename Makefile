@@ -80,7 +80,11 @@ music: build
 	@cmake --build --preset $(PRESET) -j$(JOBS) --target music_render orrow_data
 	@$(BUILD)/tools/music_render/music_render data/morvtune.mod --png docs/music-loudness.png \
 		--spectrogram docs/music-spectrogram.png >/dev/null
-	@echo "wrote docs/music-loudness.png and docs/music-spectrogram.png"
+	@$(BUILD)/tools/music_render/music_render data/morvtune.mod --orders 9 --zoom 8-8 \
+		--spectrogram docs/music-spectrogram-formation.png >/dev/null
+	@$(BUILD)/tools/music_render/music_render data/morvtune.mod --orders 21 --zoom 20-20 \
+		--spectrogram docs/music-spectrogram-drop.png >/dev/null
+	@echo "wrote docs/music-loudness.png, docs/music-spectrogram.png and its close-ups"
 
 # Re-creates the frame checksums the show is checked against.
 golden: build

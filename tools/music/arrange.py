@@ -19,7 +19,7 @@ PAD_LOWEST = 57
 # Lane characters: (instrument, velocity, semitones from its play note).
 DRUM_HITS = {
     "kick": {"x": ("kick", 1.0, 0), "k": ("kick", 0.7, 0)},
-    "snare": {"g": ("ghost", 1.0, 0), "x": ("snare", 0.85, 0), "X": ("snare", 1.0, 0),
+    "snare": {"g": ("snare", sc.GHOST_VELOCITY, 0), "x": ("snare", 0.85, 0), "X": ("snare", 1.0, 0),
               "f": ("snare", 1.0, 0), "r": ("snare", 0.75, 0),
               "h": ("tom", 1.0, 4), "m": ("tom", 1.0, 0), "l": ("tom", 1.0, -5)},
     "hat": {"c": ("hat", 0.75, 0), "C": ("hat", 1.0, 0), "o": ("open", 1.0, 0)},
@@ -55,10 +55,10 @@ def pad_chords():
     """Every chord the pad plays, in order of first use: symbol -> MIDI notes."""
     found = {}
     for row in sc.ORDERS:
-        for name in row[1].split():
-            c = chord(name)
-            if c and c.symbol not in found:
-                found[c.symbol] = c.pad_notes()
+        for bar in bar_chords(row[1]):
+            for _, c in bar:
+                if c and c.symbol not in found:
+                    found[c.symbol] = c.pad_notes()
     return found
 
 
@@ -73,6 +73,21 @@ def instrument_numbers():
 def root_note(pc, lowest):
     """The tracker note of pitch class pc in the octave that starts at pitch class `lowest`."""
     return pc if pc >= lowest else pc + 12
+
+
+def bar_chords(field):
+    """The order's chords, one or two a bar ("F,G": G from the bar's middle):
+    a list per bar of (first step, Chord)."""
+    bars = []
+    for name in field.split():
+        halves = name.split(",")
+        bars.append([(i * 16 // len(halves), chord(h)) for i, h in enumerate(halves)])
+    return bars
+
+
+def chord_at(bar, step):
+    """The chord sounding at `step` (0-15) of a bar from bar_chords."""
+    return [c for first, c in bar if first <= step][-1]
 
 
 def bar_names(field):
@@ -101,8 +116,9 @@ class Song:
         self.events = {}   # (row, channel) -> ("note", note, instrument, velocity) | ("cut",)
         self.needs = {}    # (row, channel) -> (effect, param) the note cannot do without
         self.vibrato = {}  # row of the lead -> 4xy parameter
-        self.lead_notes = []  # (row, note, rows it lasts, cut at its end) of the order being placed
+        self.lead_notes = []  # (row, note, rows it lasts, cut at its end) over the whole song
         self.arp_pans = {}    # order -> pan of the arp channel
+        self.halves = []      # the chord of every half bar of the song (None where there is none)
 
     def cell(self, g, channel):
         return self.patterns[g // ROWS][g % ROWS][channel]
@@ -122,20 +138,24 @@ class Song:
 def place_orders(song):
     ch = sc.CHANNELS
     pad_chord = None
+    song.halves = [c for row in sc.ORDERS for bar in bar_chords(row[1])
+                   for c in ([chord_at(bar, 0), chord_at(bar, 8)])]
+    place_lead(song, [row[4] for row in sc.ORDERS])
     for order, chords, drums, bass, lead, arp, pad, fx in sc.ORDERS:
         start = order * ROWS
-        bars = [chord(c) for c in chords.split()]
+        bars = bar_chords(chords)
         for b, name in enumerate(bar_names(drums)):
             if name != "-":
                 place_drum_bar(song, start + b * sc.ROWS_PER_BAR, sc.DRUMS[name])
         place_voice(song, start, ch["bass"], bass, bars, sc.BASS, bass_note)
-        place_lead(song, start, lead)
         place_arp(song, order, arp, bars)
         if pad == "on":
-            for b, c in enumerate(bars):
-                if c.symbol != pad_chord:
-                    song.note(start + b * sc.ROWS_PER_BAR, ch["pad"], mf.note_index("C-3"), "pad " + c.symbol)
-                    pad_chord = c.symbol
+            for b, bar in enumerate(bars):
+                for first, c in bar:
+                    if c.symbol != pad_chord:
+                        song.note(start + b * sc.ROWS_PER_BAR + first * STEP_ROWS, ch["pad"], mf.note_index("C-3"),
+                                  "pad " + c.symbol)
+                        pad_chord = c.symbol
         elif pad == "-":
             song.cut(start, ch["pad"])
             pad_chord = None
@@ -175,28 +195,59 @@ def place_drum_bar(song, g, bar):
             velocity = HAT_BREATH[(3 * b + i) % len(HAT_BREATH)]
         note = mf.note_index(sc.PLAY_NOTE[instrument]) + shift
         row = g + i * rows_each
+        if c == "r" and rows_each == 1 and i % 2:
+            # a roll a row a hit: every other row retriggers only, so that the
+            # hits between carry their volume and the roll can swell
+            song.need(row, channel, mf.EXTENDED, mf.RETRIGGER | ROLL_TICKS)
+            continue
         song.note(row, channel, note, instrument, velocity)
-        if c == "r":
+        if c == "r" and rows_each > 1:
             for r in range(rows_each):
                 song.need(row + r, channel, mf.EXTENDED, mf.RETRIGGER | ROLL_TICKS)
         elif c == "f" and (row - 1, channel) not in song.events:
-            song.note(row - 1, channel, mf.note_index(sc.PLAY_NOTE["ghost"]), "ghost")
+            song.note(row - 1, channel, mf.note_index(sc.PLAY_NOTE["snare"]), "snare", sc.GHOST_VELOCITY)
             song.need(row - 1, channel, mf.EXTENDED, mf.NOTE_DELAY | FLAM_TICKS)
 
 
-def bass_note(c, token):
+SCALE = (9, 11, 0, 2, 4, 5, 7)  # A minor: where an approach note steps from
+
+
+def approach(target):
+    """The scale step below a tracker note (a semitone when it is not in the scale)."""
+    for d in (1, 2):
+        if (target - d) % 12 in SCALE:
+            return target - d
+    return target - 1
+
+
+def bass_note(c, token, after):
+    """R root (or the chord's bass note), 3 third, 5 fifth, 7 seventh, 8
+    octave; a steps into the bass note of the chord that comes after."""
     if token == "R":
         return root_note(c.bass, 5)
-    return root_note(c.root, 5) + {"5": 7, "8": 12}[token]
+    if token == "a":
+        target = root_note(after.bass, 5)
+        return approach(target) if target >= 2 else target + 2
+    if token == "7":
+        return root_note(c.root, 5) + (c.tones[3] if len(c.tones) > 3 else 10)
+    return root_note(c.root, 5) + {"3": c.tones[1], "5": 7, "8": 12}[token]
 
 
-def arp_note(c, token):
+def arp_note(c, token, _after):
     tones = list(c.tones[:3]) + [12 + i for i in c.tones[:3]]
-    return root_note(c.root, 4) + tones[ARP_DEGREES[token]]
+    return root_note(c.root, 4) + 12 + tones[ARP_DEGREES[token]]
 
 
-def place_voice(song, start, channel, field, bars, table, to_note, instrument=None):
-    """Bass and arpeggios: patterns of chord-relative tokens."""
+def chord_after(song, half):
+    """The next chord that differs from the one of half-bar `half`."""
+    for c in song.halves[half + 1:]:
+        if c is not None and (song.halves[half] is None or c.symbol != song.halves[half].symbol or c.bass != song.halves[half].bass):
+            return c
+    return song.halves[half]
+
+
+def place_voice(song, start, channel, field, bars, table, to_note, instrument=None, shift=0):
+    """Bass and arpeggios: patterns of chord-relative tokens, `shift` semitones off."""
     if field == "hold":
         return
     if field == "-":
@@ -210,15 +261,16 @@ def place_voice(song, start, channel, field, bars, table, to_note, instrument=No
         arp_param = None
         for i, token in enumerate(bar_tokens(table[name.rstrip("*")])):
             g = start + b * sc.ROWS_PER_BAR + i * STEP_ROWS
-            c = bars[b]
+            c = chord_at(bars[b], i)
             if token == "^":
                 song.cut(g, channel)
                 arp_param = None
             elif token == "C":
-                song.note(g, channel, root_note(c.root, 4), inst)
+                song.note(g, channel, root_note(c.root, 4) + 12 + shift, inst)
                 arp_param = (c.tones[1] << 4) | c.tones[2]
             elif token != ".":
-                song.note(g, channel, to_note(c, token), inst)
+                half = g // (sc.ROWS_PER_BAR // 2)
+                song.note(g, channel, to_note(c, token, chord_after(song, half)) + shift, inst)
                 arp_param = None
             if arp_param:
                 for r in range(STEP_ROWS):
@@ -226,49 +278,119 @@ def place_voice(song, start, channel, field, bars, table, to_note, instrument=No
                         song.need(g + r, channel, mf.ARPEGGIO, arp_param)
 
 
-def vibrato_param(note):
-    """4xy whose swing stays near ±25 cents: the depth is in periods, which
-    shrink as the pitch rises."""
-    depth = max(1, int(mf.PERIODS[note] * 0.0165 / 1.75))
-    return (sc.VIBRATO_SPEED << 4) | min(depth, 15)
+def sounding(note, instrument):
+    """The MIDI note a tracker note plays on an instrument."""
+    return note - mf.note_index("C-3") + sc.SOUNDS_AT_C3[instrument]
 
 
-def place_lead(song, start, field):
+def voice_range(bars, pattern, table, to_note):
+    notes = []
+    for b, name in enumerate(bar_names(pattern)):
+        if name == "-":
+            continue
+        for i, token in enumerate(bar_tokens(table[name])):
+            c = chord_at(bars[b], i)
+            if token == "C":
+                notes += [root_note(c.root, 4) + 12, root_note(c.root, 4) + 12 + c.tones[2]]
+            elif token not in (".", "^"):
+                notes.append(to_note(c, token, c))
+    return (min(notes), max(notes)) if notes else None
+
+
+def under_the_lead(song, order, bars, pattern, instrument):
+    """Octaves to move an arpeggio so that it stays in the tracker's range and,
+    where it can, under the lead's lowest note in the order."""
+    start = order * ROWS
+    lead = [n for g, n, _, _ in song.lead_notes if start <= g < start + ROWS]
+    span = voice_range(bars, pattern, sc.ARPS, arp_note) if pattern != "hold" else None
+    if not span:
+        return 0
+    low, high = span
+    fits = [s for s in (0, -12, -24) if low + s >= 0 and high + s < len(mf.PERIODS)]
+    under = [s for s in fits if lead and sounding(high + s, instrument) < sounding(min(lead), "lead")]
+    return (under or fits or [0])[0]
+
+
+def lead_tokens(fields):
+    """The lead's line over the whole song, a token a sixteenth: tracker
+    notes, "." (holds, also over a barline into the next order) and "^"."""
+    tokens = []
+    for field in fields:
+        if field == "hold":
+            tokens += ["."] * (ROWS // STEP_ROWS)
+            continue
+        if field == "-":
+            tokens += ["^"] + ["."] * (ROWS // STEP_ROWS - 1)
+            continue
+        name, _, part = field.partition(":")
+        part, _, lift = part.partition("+")
+        bars = theme_bars(name)[(int(part) - 1) * sc.BARS_PER_ORDER:int(part) * sc.BARS_PER_ORDER]
+        tokens += [t if t in (".", "^") else mf.note_index(t) + int(lift or 0) for bar in bars for t in bar]
+    return tokens
+
+
+def vibrato_depths(note):
+    """4xy depths for a note, shallow to deep. A depth step swings the period
+    by 1.2 to 1.5 periods (as libxmp plays it), a larger share of the short
+    periods high up: the deepest stays under ±30 cents."""
+    top = max(1, min(15, int(mf.PERIODS[note] * 0.0095)))
+    return [top - 2, top - 1, top] if top >= 3 else [top]
+
+
+FADE_BY = 24  # volume a phrase's last note loses over its second half
+
+
+def place_lead(song, fields):
+    """The lead's notes, and how each is shaped: velocity by where it falls
+    in the bar, slides into steps after a held note, vibrato on the long notes
+    the phrase lets sing (deepening and quickening over the note), and fades
+    on the notes that end a phrase."""
     channel = sc.CHANNELS["lead"]
-    song.lead_notes = []
-    if field == "hold":
-        return
-    if field == "-":
-        song.cut(start, channel)
-        return
-    name, _, part = field.partition(":")
-    part, _, lift = part.partition("+")
-    lift = int(lift or 0)
-    bars = theme_bars(name)[(int(part) - 1) * sc.BARS_PER_ORDER:int(part) * sc.BARS_PER_ORDER]
-    tokens = [t for bar in bars for t in bar]
+    tokens = lead_tokens(fields)
     notes = []  # [row, note, rows, cut at end]
+    rest_after = {}
     for i, token in enumerate(tokens):
-        g = start + i * STEP_ROWS
+        g = i * STEP_ROWS
         if token == "^":
-            if notes and notes[-1][3] is False:
+            if notes and notes[-1][3] is False and notes[-1][0] + notes[-1][2] == g:
                 notes[-1][3] = True
+                nxt = next((k for k in range(i + 1, len(tokens)) if tokens[k] not in (".", "^")), len(tokens))
+                rest_after[len(notes) - 1] = (nxt - i) * STEP_ROWS
             song.cut(g, channel)
         elif token != ".":
-            notes.append([g, mf.note_index(token) + lift, 0, False])
-        if notes and not notes[-1][3]:
+            notes.append([g, token, 0, False])
+        if notes and not notes[-1][3] and token != "^":
             notes[-1][2] += STEP_ROWS
-    previous = None
-    for g, note, rows, _ in notes:
-        song.note(g, channel, note, "lead")
+    previous, sung = None, 0
+    for k, (g, note, rows, cut) in enumerate(notes):
+        at = g % sc.ROWS_PER_BAR
+        phrase_start = previous is None or previous[3] or previous[0] + previous[2] < g
+        velocity = 1.0 if at == 0 or phrase_start else 0.94 if at % 8 == 0 else 0.88 if at % 4 == 0 else 0.8
+        song.note(g, channel, note, "lead", velocity)
         legato = previous and previous[0] + previous[2] == g and not previous[3]
-        strong_beat = (g - start) % (2 * sc.BEAT_ROWS) == 0  # the first or third
-        if legato and strong_beat and previous[2] >= 4 and 1 <= abs(note - previous[1]) <= 3:
-            song.need(g, channel, mf.TONE_PORTA, sc.SLIDE_SPEED)
-            song.need(g + 1, channel, mf.TONE_PORTA, sc.SLIDE_SPEED)
+        step = abs(note - previous[1]) if previous else 0
+        if legato and previous[2] >= 4 and 1 <= step <= 4 and (at % 16 == 0 or rows >= 8):
+            speed = sc.SLIDE_SPEEDS[min(step, 3) - 1] if rows < 12 else sc.SLIDE_SPEEDS[-1]
+            song.need(g, channel, mf.TONE_PORTA, speed)
+            song.need(g + 1, channel, mf.TONE_PORTA, speed)
+        fade_from = g + rows
+        if k in rest_after and rest_after[k] >= 4 and rows >= 6:
+            fade_from = g + max(2, rows // 2)
+        vibrato = rows >= sc.VIBRATO_NOTES and (fade_from < g + rows or sung % 3 != 2)
         if rows >= sc.VIBRATO_NOTES:
+            sung += 1
+        if vibrato:
+            depths = vibrato_depths(note)
+            span = rows - sc.VIBRATO_FROM
             for r in range(sc.VIBRATO_FROM, rows):
-                song.vibrato[g + r] = vibrato_param(note)
-        previous = (g, note, rows, _)
+                level = min(len(depths) - 1, (r - sc.VIBRATO_FROM) * len(depths) // span)
+                song.vibrato[g + r] = ((sc.VIBRATO_SPEED + level) << 4) | depths[level]
+        if fade_from < g + rows:
+            down = max(1, min(15, round(FADE_BY / ((sc.SPEED - 1) * (g + rows - fade_from)))))
+            for r in range(fade_from, g + rows):
+                effect = mf.VIBRATO_SLIDE if vibrato and r - g >= sc.VIBRATO_FROM else mf.VOLUME_SLIDE
+                song.need(r, channel, effect, down)
+        previous = (g, note, rows, cut)
     song.lead_notes = [tuple(n) for n in notes]
 
 
@@ -279,17 +401,23 @@ def place_arp(song, order, field, bars):
     if kind in ("echo", "double"):
         song.cut(start, channel)
         instrument, velocity, delay = ("lead", sc.ECHO_VELOCITY, sc.ECHO_ROWS) if kind == "echo" else ("square", 1.0, 0)
+        up = 12  # both stand an octave over the lead
         for g, note, rows, cut in song.lead_notes:
+            if not start <= g < start + ROWS:
+                continue
             if g + delay < start + ROWS:
-                song.note(g + delay, channel, note, instrument, velocity)
+                song.note(g + delay, channel, min(note + up, len(mf.PERIODS) - 1), instrument, velocity)
             if cut and g + delay + rows < start + ROWS:
                 song.cut(g + delay + rows, channel)
     elif kind == "bell":
-        place_voice(song, start, channel, pattern, bars, sc.ARPS, arp_note, "bell")
+        place_voice(song, start, channel, pattern, bars, sc.ARPS, arp_note, "bell",
+                    under_the_lead(song, order, bars, pattern, "bell"))
     elif kind == "chip":
-        place_voice(song, start, channel, kind, bars, sc.ARPS, arp_note, "square")
+        place_voice(song, start, channel, kind, bars, sc.ARPS, arp_note, "chip",
+                    under_the_lead(song, order, bars, kind, "chip"))
     else:
-        place_voice(song, start, channel, field, bars, sc.ARPS, arp_note, "pluck")
+        place_voice(song, start, channel, field, bars, sc.ARPS, arp_note, "pluck",
+                    under_the_lead(song, order, bars, field, "pluck"))
 
 
 def place_fx(song, start, token):

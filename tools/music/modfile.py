@@ -19,6 +19,7 @@ NAMES = ["C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-"]
 ARPEGGIO = 0x0      # 0xy: the note, +x, +y semitones, tick by tick
 TONE_PORTA = 0x3    # 3xx: slide into the note
 VIBRATO = 0x4
+VIBRATO_SLIDE = 0x6  # 6xy: the vibrato goes on while the volume slides
 SAMPLE_OFFSET = 0x9
 VOLUME_SLIDE = 0xA  # Axy: up x or down y on every tick but the first
 JUMP = 0xB

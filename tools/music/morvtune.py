@@ -20,14 +20,6 @@ FILE_NAME = "morvtune.mod"
 DATA_DIR = os.path.join(ROOT, "data")
 TITLE = "morvtune"
 
-# The octave tracker C-3 sounds on each pitched instrument (MIDI, C4 = 60).
-BASS_C3 = 48    # C3: the bass plays A-1 as A1
-LEAD_C3 = 72    # C5
-SQUARE_C3 = 84  # C6: the lead's double an octave up; the chip chords play it low
-PLUCK_C3 = 72   # C5
-BELL_C3 = 72    # C5
-
-
 def drum_rate(name):
     return synth.rate_of(mf.PERIODS[mf.note_index(sc.PLAY_NOTE[name])])
 
@@ -42,16 +34,16 @@ def instruments():
         "open": synth.hat(drum_rate("open"), 0.4, 0.12, 0x4A700002),
         "crash": synth.crash(drum_rate("crash")),
         "riser": synth.riser(drum_rate("riser"), 4.8),
-        "pluck": synth.pluck(PLUCK_C3),
-        "bell": synth.bell(BELL_C3),
+        "pluck": synth.pluck(sc.SOUNDS_AT_C3["pluck"]),
+        "bell": synth.bell(sc.SOUNDS_AT_C3["bell"]),
     }
-    one_shots["ghost"] = one_shots["snare"]
     made = {name: (data, 0, 0) for name, data in one_shots.items()}
-    made["bass"] = synth.bass(BASS_C3)
-    made["bass_hi"] = synth.bass(BASS_C3, bright=2.5)
-    made["lead"] = synth.lead(LEAD_C3)
-    made["square"] = synth.lead(SQUARE_C3, square=True)
-    pads = {"pad " + symbol: synth.chord_voicing(notes, synth.saw_partials(16, even=0.5), noise=0.18)
+    made["bass"] = synth.bass(sc.SOUNDS_AT_C3["bass"])
+    made["bass_hi"] = synth.bass(sc.SOUNDS_AT_C3["bass"], bright=2.5)
+    made["lead"] = synth.lead(sc.SOUNDS_AT_C3["lead"])
+    made["square"] = synth.lead(sc.SOUNDS_AT_C3["square"], square=True)
+    made["chip"] = synth.chip(sc.SOUNDS_AT_C3["chip"])
+    pads = {"pad " + symbol: synth.chord_voicing(notes, synth.saw_partials(12, even=0.5), noise=0.25)
             for symbol, notes in arrange.pad_chords().items()}
     made.update(synth.equal_loudness(pads))
     return made

@@ -202,23 +202,29 @@ def _loop_bins(tones, shortest, longest):
     return best[1], best[2]
 
 
-def chorus_tone(root_midi, partials, spread, attack_s, seconds=0.9, noise=0.0, seed=1, sweep=None):
+def chorus_tone(root_midi, partials, spread, attack_s, seconds=0.9, noise=0.0, seed=1, sweep=None, seam=None):
     """A looped tone of three voices, the outer two `spread` and `spread` + 1
     cycles a loop either side of the centre (a chorus; 0: one voice thickened
     in phase), over seeded noise
     `noise` loud. The attack runs `attack_s`; `sweep` (t -> 0..1) darkens
-    the partials over the attack, a filter baked into the sample."""
+    the partials over the attack, a filter baked into the sample. `seam`
+    (0..1) puts the loop's seam at that phase of one voice in phase (a
+    square's flat top, not its edge)."""
     hz = note_hz(root_midi)
     want = int(C3_RATE * seconds)
     length, (n,) = _loop_bins([hz], want, want + 400)
     start = int(attack_s * C3_RATE) // 2 * 2
     parts = band_limited(partials, hz)
     cycles, gains = [n, n + spread, n - spread - 1 if spread else n], [1.0, 0.4, 0.4]
-    loop = _voices(length, cycles, [_table(parts)] * 3, gains, [0.0, 0.31, 0.67])
+    phases = [0.0, 0.31, 0.67]
+    table = _table(parts)
+    if seam:
+        phases = _smooth_seam(length, cycles, table, gains, phases, start % length)
+    loop = _voices(length, cycles, [table] * 3, gains, phases)
     loop = _add_noise(loop, noise, seed)
     if start:
         bright = _table(band_limited([a * (1.0 + 1.5 * j / len(partials)) for j, a in enumerate(partials)], hz))
-        attack = _voices(length, cycles, [bright] * 3, gains, [0.0, 0.31, 0.67])
+        attack = _voices(length, cycles, [bright] * 3, gains, phases)
         attack = _add_noise(attack, noise, seed)
         head = []
         for i in range(start):
@@ -230,13 +236,27 @@ def chorus_tone(root_midi, partials, spread, attack_s, seconds=0.9, noise=0.0, s
     return _normalise(data), start, length
 
 
-def _add_noise(loop, amount, seed):
-    """Band-passed seeded noise, itself looped with the tone."""
+def _smooth_seam(length, cycles, table, gains, phases, at, tries=64):
+    """The voices' phases, all turned by one amount, that make the smallest
+    step between the samples either side of `at`, where the loop seams."""
+    size = len(table)
+
+    def value(i, turn):
+        return sum(g * table[int(((n * i / length + p + turn) % 1.0) * size)] for n, g, p in zip(cycles, gains, phases))
+
+    best = min(range(tries), key=lambda k: abs(value(at, k / tries) - value(at - 1, k / tries)))
+    return [(p + best / tries) % 1.0 for p in phases]
+
+
+def _add_noise(loop, amount, seed, dark=False):
+    """Band-passed seeded noise, itself looped with the tone; `dark` keeps it
+    under a few kilohertz, out of the top octave."""
     if not amount:
         return loop
     noise = Noise(seed)
     raw = [noise.next() for _ in loop] * 2
-    band = _high_pass(_one_pole(raw, 0.5), 0.08)[len(loop):]
+    low = _one_pole(_one_pole(raw, 0.3), 0.3) if dark else _one_pole(raw, 0.5)
+    band = _high_pass(low, 0.08)[len(loop):]
     top = max(abs(v) for v in loop) or 1.0
     return [v + amount * top * b for v, b in zip(loop, band)]
 
@@ -256,7 +276,7 @@ def chord_voicing(midi_notes, partials, seconds=0.55, noise=0.0, seed=7):
             cycles.append(b + d)
             tables.append(table)
             gains.append(g)
-    loop = _add_noise(_voices(length, cycles, tables, gains, [0.0] * len(cycles)), noise, seed)
+    loop = _add_noise(_voices(length, cycles, tables, gains, [0.0] * len(cycles)), noise, seed, dark=True)
     start = 64
     head = [loop[i] * (i + 1) / start for i in range(start)]
     return _normalise(head + loop[start:] + loop[:start]), start, length
@@ -308,12 +328,17 @@ def bass(root_midi, bright=1.0):
                        sweep=lambda t: max(0.0, 1.0 - t / 0.25) ** 2)
 
 
-def lead(root_midi, square=False):
-    """Three detuned saws (or squares, an octave up for the double), a
-    little breath under them."""
+def lead(root_midi, square=False, breath=0.02):
+    """Three detuned saws (or squares, for the double), a little breath
+    under them."""
     partials = square_partials(21) if square else saw_partials(20, even=0.6)
-    return chorus_tone(root_midi, partials, 3 if square else 2, 0.08, noise=0.08, seed=0x1EAD,
-                       sweep=lambda t: max(0.0, 1.0 - t / 0.08))
+    return chorus_tone(root_midi, partials, 3 if square else 2, 0.08, noise=breath, seed=0x1EAD,
+                       sweep=lambda t: max(0.0, 1.0 - t / 0.08), seam=True)
+
+
+def chip(root_midi):
+    """A plain looped square: the chip chords' voice, a short loop."""
+    return chorus_tone(root_midi, square_partials(15), 0, 0.01, seconds=0.06, seam=True)
 
 
 def pluck(root_midi):

@@ -108,20 +108,21 @@ Rgb heat(double v) {
 
 }  // namespace
 
-RgbImage spectrogram_picture(const std::vector<std::int16_t>& stereo, int orders, const std::vector<SceneSpan>& scenes) {
+RgbImage spectrogram_picture(const std::vector<std::int16_t>& stereo, int orders, const std::vector<SceneSpan>& scenes, int first,
+                             int order_px) {
     constexpr int SPEC_H = 160, LEFT_S = 34, TOP_S = 16, BOTTOM_S = 40, RIGHT_S = 8;
     constexpr double LOW_HZ = 30, HIGH_HZ = 16'000, TOP_DB = -20, RANGE_DB = 80;
     const Spectra s = spectra(stereo, 2048, RATE);
-    const int plot_w = orders * ORDER_PX;
+    const int plot_w = orders * order_px;
     RgbImage image(LEFT_S + plot_w + RIGHT_S, TOP_S + SPEC_H + BOTTOM_S, BACKGROUND);
     draw_label(image, LEFT_S, 4, "MORVTUNE.MOD, RENDERED BY LIBXMP AT 48 KHZ. SPECTROGRAM, 30 HZ TO 16 KHZ", TEXT);
-    const double frames_per_px = double(ORDER_FRAMES) / ORDER_PX;
+    const double frames_per_px = double(ORDER_FRAMES) / order_px, from = double(first) * double(ORDER_FRAMES);
     for (int x = 0; x < plot_w; ++x) {
         std::vector<double> column(SPEC_H, 0.0);
         int n = 0;
         for (std::size_t i = 0; i < s.frames(); ++i) {
             const double at = double(s.start_frame(i) + s.size / 2);
-            if (at < x * frames_per_px || at >= (x + 1) * frames_per_px) continue;
+            if (at < from + x * frames_per_px || at >= from + (x + 1) * frames_per_px) continue;
             ++n;
             for (int y = 0; y < SPEC_H; ++y) {
                 const double low = LOW_HZ * std::pow(HIGH_HZ / LOW_HZ, double(SPEC_H - 1 - y) / SPEC_H);
@@ -143,11 +144,14 @@ RgbImage spectrogram_picture(const std::vector<std::int16_t>& stereo, int orders
         draw_label(image, LEFT_S - 4 - GLYPH_ADVANCE * static_cast<int>(label.size()), y - 3, label, TEXT);
         fill(image, LEFT_S - 3, y, LEFT_S, y + 1, TEXT);
     }
-    for (int o = 0; o <= orders; o += 5) fill(image, LEFT_S + o * ORDER_PX, TOP_S + SPEC_H, LEFT_S + o * ORDER_PX + 1, TOP_S + SPEC_H + 3, TEXT);
-    for (int o = 0; o < orders; o += 5) draw_label(image, LEFT_S + o * ORDER_PX + 2, TOP_S + SPEC_H + 3, std::to_string(o), TEXT);
+    const int every = order_px >= 60 ? 1 : 5;
+    for (int o = 0; o <= orders; o += every) fill(image, LEFT_S + o * order_px, TOP_S + SPEC_H, LEFT_S + o * order_px + 1, TOP_S + SPEC_H + 3, TEXT);
+    for (int o = 0; o < orders; o += every) draw_label(image, LEFT_S + o * order_px + 2, TOP_S + SPEC_H + 3, std::to_string(first + o), TEXT);
     for (std::size_t i = 0; i < scenes.size(); ++i) {
         const SceneSpan& scene = scenes[i];
-        const int x0 = LEFT_S + scene.first_order * ORDER_PX, x1 = LEFT_S + (scene.last_order + 1) * ORDER_PX;
+        if (scene.last_order < first || scene.first_order >= first + orders) continue;
+        const int x0 = LEFT_S + (std::max(scene.first_order, first) - first) * order_px;
+        const int x1 = LEFT_S + (std::min(scene.last_order + 1, first + orders) - first) * order_px;
         fill(image, x0 + 1, TOP_S + SPEC_H + 12, x1 - 1, TOP_S + SPEC_H + 14, SCENE_COLOURS[i % 2]);
         const int text_w = GLYPH_ADVANCE * static_cast<int>(std::string(scene.name).size()) - 1;
         draw_label(image, (x0 + x1 - text_w) / 2, TOP_S + SPEC_H + 17, scene.name, TEXT);

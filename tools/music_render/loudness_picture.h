@@ -21,7 +21,9 @@ extern const std::vector<SceneSpan> SHOW_SCENES;
 
 RgbImage loudness_picture(const Render& render, int orders, int window_frames, const std::vector<SceneSpan>& scenes);
 
-// The whole render's spectrum over time, on the same order grid.
-RgbImage spectrogram_picture(const std::vector<std::int16_t>& stereo, int orders, const std::vector<SceneSpan>& scenes);
+// The whole render's spectrum over time, on the same order grid; or, from
+// `first`, a close-up of `orders` orders at `order_px` pixels an order.
+RgbImage spectrogram_picture(const std::vector<std::int16_t>& stereo, int orders, const std::vector<SceneSpan>& scenes,
+                             int first = 0, int order_px = 14);
 
 }  // namespace music_levels

@@ -10,7 +10,7 @@ namespace music_levels {
 
 // Which channels play which part; -1 where the module has none.
 struct Roles {
-    std::vector<int> kick{0}, snare{1}, hat{2}, bass{4}, lead{5}, pad{7};
+    std::vector<int> kick{0}, snare{1}, hat{2}, fx{3}, bass{4}, lead{5}, arp{6}, pad{7};
     std::vector<int> drums() const;
 };
 

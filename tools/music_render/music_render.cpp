@@ -12,6 +12,7 @@
 #include "tools/music_render/loudness_picture.h"
 #include "tools/music_render/module_levels.h"
 #include "tools/music_render/module_report.h"
+#include "tools/music_render/score_figures.h"
 
 namespace {
 
@@ -54,10 +55,13 @@ int usage(int code) {
                  "       music_render MODULE --report [--orders N] [--roles PART=CH,...] [--pitch FILE]\n"
                  "       music_render MODULE --song | --channels\n"
                  "--heard 4+5 mixes only those channels (for --wav, --png and the per-order figures).\n"
+                 "--zoom 8-9 draws the spectrogram of those orders only, 200 pixels an order.\n"
                  "Prints order, RMS dBFS and peak dBFS for the first N orders (default 40).\n"
                  "--report: the mix (LUFS, flatness, fill, effect census), the order boundaries ranked\n"
-                 "  by spectral change, drum-bar repeats, bass, kick, pad dips and the lead's vibrato;\n"
-                 "  --roles names the parts' channels (default kick=0,snare=1,hat=2,bass=4,lead=5,pad=7),\n"
+                 "  by spectral change, drum-bar repeats, bass, kick, pad dips and the lead's vibrato; then the\n"
+                 "  score's figures (the lead's line and shaping, harmony and bass, balance, the pad by scene,\n"
+                 "  the body's spread, the top octave), each section headed by how it is measured;\n"
+                 "  --roles names the parts' channels (default kick=0,snare=1,hat=2,fx=3,bass=4,lead=5,arp=6,pad=7),\n"
                  "  --pitch writes the lead's pitch tick by tick.\n"
                  "--song: the mix figures over the whole song played once, for any module.\n"
                  "--channels: each order's RMS with each channel heard alone.\n");
@@ -69,6 +73,7 @@ int usage(int code) {
 int main(int argc, char** argv) {
     music_levels::RenderRequest request;
     std::string wav, png, pitch, spectrogram;
+    int zoom_first = -1, zoom_last = -1;
     bool report = false, song = false, channels = false;
     music_levels::Roles roles;
     for (int i = 1; i < argc; ++i) {
@@ -80,6 +85,8 @@ int main(int argc, char** argv) {
             png = argv[++i];
         } else if (arg == "--spectrogram" && i + 1 < argc) {
             spectrogram = argv[++i];
+        } else if (arg == "--zoom" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%d-%d", &zoom_first, &zoom_last) != 2 || zoom_first < 0 || zoom_last < zoom_first) return usage(2);
         } else if (arg == "--report") {
             report = true;
         } else if (arg == "--song") {
@@ -104,9 +111,16 @@ int main(int argc, char** argv) {
         }
     }
     if (request.path.empty() || request.orders < 1 || request.orders > 256) return usage(2);
+    if (zoom_last >= request.orders) {
+        std::fprintf(stderr, "music_render: --zoom %d-%d reaches past the %d orders rendered (--orders)\n", zoom_first, zoom_last, request.orders);
+        return 2;
+    }
     if (report || song) {
         music_levels::report_mix(stdout, request.path, song, request.orders);
-        if (report) music_levels::report_parts(stdout, request.path, request.orders, roles, pitch);
+        if (report) {
+            music_levels::report_parts(stdout, request.path, request.orders, roles, pitch);
+            music_levels::report_score(stdout, request.path, request.orders, roles);
+        }
         return 0;
     }
     if (channels) {
@@ -129,7 +143,10 @@ int main(int argc, char** argv) {
     }
     if (!spectrogram.empty()) {
         std::string error;
-        if (!write_rgb_png(spectrogram, music_levels::spectrogram_picture(r.pcm, request.orders, music_levels::SHOW_SCENES), error)) {
+        const RgbImage picture = zoom_first < 0
+            ? music_levels::spectrogram_picture(r.pcm, request.orders, music_levels::SHOW_SCENES)
+            : music_levels::spectrogram_picture(r.pcm, zoom_last - zoom_first + 1, music_levels::SHOW_SCENES, zoom_first, 200);
+        if (!write_rgb_png(spectrogram, picture, error)) {
             std::fprintf(stderr, "music_render: %s: %s\n", spectrogram.c_str(), error.c_str());
             return 1;
         }
