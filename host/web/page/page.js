@@ -10,7 +10,7 @@ import { SoundSchedule } from './sound.js';
 import { codeNamed, scanBytes } from './keys.js';
 import { ShowClock } from './clock.js';
 import { loading, progress as loadProgress } from './loader.js';
-import { Controls, formatTime } from './controls.js';
+import { ControlBar, formatTime } from './control_bar.js';
 
 const FPS = 70;
 const RATE = 48000;           // the player's mixing rate unless ORROW.CFG says otherwise
@@ -94,7 +94,7 @@ const status = {
   audible: () => Boolean(sound && sound.audible),
 };
 window.velkorin = status;
-const controls = new Controls(player, () => sound);
+const bar = new ControlBar(player, () => sound);
 
 // What went wrong, on the page: a heading, what happened, what to do, and
 // the program's own words when it gave some.
@@ -195,7 +195,7 @@ function animate(pageMs) {
     status.shownMs = latest.showMs;
     ++status.shown;
   }
-  controls.update();
+  bar.update();
   showEnd();
   if (!status.ended) requestAnimationFrame(animate);
 }
@@ -254,7 +254,7 @@ function begin() {
   landing.hidden = true;
   player.hidden = false;
   document.body.classList.add('playing');
-  controls.wake();
+  bar.wake();
   if (program) run();
   else {
     wanted = true;
@@ -267,7 +267,7 @@ function again() {
   endText.hidden = true;
   player.hidden = false;
   document.body.classList.add('playing');
-  controls.wake();
+  bar.wake();
   run();
 }
 
@@ -310,7 +310,7 @@ for (const type of ['keydown', 'keyup']) {
         ['Enter', 'Space', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End', 'PageUp', 'PageDown'].includes(event.code)) return;
     if (event.code === 'F11') {
       event.preventDefault();
-      if (type === 'keydown') controls.toggleFullScreen();
+      if (type === 'keydown') bar.toggleFullScreen();
       return;
     }
     const bytes = scanBytes(event.code, type === 'keydown');

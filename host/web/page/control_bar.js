@@ -30,7 +30,7 @@ const setHidden = (element, hidden) => {
 };
 const known = (v, name) => v[name] !== undefined && v[name] !== null;
 
-export class Controls {
+export class ControlBar {
   // player: the element shown full screen; sound(): the sound schedule now.
   constructor(player, sound) {
     this.player = player;
