@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "host/launch/comma_list.h"
+#include "host/session/comma_list.h"
 
 namespace {
 

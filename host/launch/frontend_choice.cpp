@@ -9,10 +9,11 @@
 
 namespace {
 
-TerminalSettings terminal_settings(const LauncherOptions& o) {
+TerminalSettings terminal_settings(const LauncherOptions& o, ShowSession& session) {
     // Left to choose, the terminal's own word decides; 256 colours where it says nothing.
     const ColourForm colours = o.colours == Colours::true_colour ? ColourForm::true_colour : ColourForm::palette_256;
-    return {colours, o.terminal_fps, o.colours == Colours::automatic, o.verbose};
+    return {colours, o.terminal_fps, o.colours == Colours::automatic, o.verbose,
+            [&session](std::uint8_t code) { session.key(code); }};
 }
 
 ChosenFrontend refused(const std::string& note) {
@@ -22,13 +23,15 @@ ChosenFrontend refused(const std::string& note) {
 
 }  // namespace
 
-ChosenFrontend choose_frontend(pc::Machine& m, const LauncherOptions& o, std::function<void()> on_close) {
+ChosenFrontend choose_frontend(ShowSession& session, const LauncherOptions& o) {
+    pc::Machine& m = session.machine();
     const bool automatic = o.display == Display::automatic;
     const bool want_window = o.display == Display::window || (automatic && display_named());
     std::string note = "no display is named ($DISPLAY and $WAYLAND_DISPLAY are empty)";
     if (want_window) {
         const WindowSettings settings{o.fullscreen, o.scale, o.aspect == Aspect::square, o.screenshot_dir,
-                                      std::move(on_close), !o.keys.empty()};
+                                      [&session] { session.end(0); }, !o.keys.empty(),
+                                      [&session](std::uint8_t code) { session.key(code); }};
         std::string error;
         if (auto window = make_window_frontend(m, settings, error)) return {std::move(window), true, 0};
         note = std::string("cannot open a window: ") + error;
@@ -36,7 +39,7 @@ ChosenFrontend choose_frontend(pc::Machine& m, const LauncherOptions& o, std::fu
     }
     if (o.display == Display::terminal || (automatic && terminal_attached())) {
         std::string error;
-        if (auto terminal = make_terminal_frontend(m, terminal_settings(o), error)) return {std::move(terminal), true, 0};
+        if (auto terminal = make_terminal_frontend(m, terminal_settings(o, session), error)) return {std::move(terminal), true, 0};
         note = std::string("cannot draw in the terminal: ") + error;
         if (o.display == Display::terminal) return refused(note);
     } else if (!want_window) {

@@ -6,7 +6,7 @@
 
 #include "host/launch/options.h"
 #include "host/screen/frontend.h"
-#include "platform/machine.h"
+#include "host/session/show_session.h"
 
 struct ChosenFrontend {
     std::unique_ptr<Frontend> frontend;  // null when the one named cannot be opened (message printed)
@@ -14,5 +14,6 @@ struct ChosenFrontend {
     int failure = 0;                     // the exit code when frontend is null
 };
 
-// on_close: what closing the window does.
-ChosenFrontend choose_frontend(pc::Machine& machine, const LauncherOptions& options, std::function<void()> on_close);
+// On the session's machine, its keys through the session; closing the window
+// ends the show at once, through the intro's own shutdown, with exit code 0.
+ChosenFrontend choose_frontend(ShowSession& session, const LauncherOptions& options);

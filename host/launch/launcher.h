@@ -1,6 +1,6 @@
-// velkorin: builds the machine, makes the player resident, picks the clock,
-// the front-end (window, terminal or none) and the recorder, and runs the intro on
-// them. Returns the exit code.
+// velkorin: opens the show session (host/session) from the options, chooses
+// the front-end (window, terminal or none) and the recorder, wires them to
+// the session and runs the show. Returns the exit code.
 #pragma once
 #include "host/launch/options.h"
 #include "platform/exit_codes.h"

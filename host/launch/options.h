@@ -1,6 +1,5 @@
-// The launcher's command line, in GNU style: "--name VALUE" or "--name=VALUE",
-// the last of a repeated option wins, numbers are decimal digits only, and
-// every refusal is one line of the program's own that names the option.
+// The launcher's command line (host/session/option_table.h): the show's own
+// options, the same as the web program's, and the launcher's.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -8,7 +7,7 @@
 #include <vector>
 
 #include "host/launch/fault_script.h"
-#include "host/launch/key_script.h"
+#include "host/session/show_options.h"
 
 // Where the show is seen: auto picks a window, else the terminal, else none.
 enum class Display { automatic, window, terminal, none };
@@ -17,23 +16,13 @@ enum class Aspect { four_by_three, square };
 // The terminal's colours: as $COLORTERM announces, 24-bit, or the 256 palette.
 enum class Colours { automatic, true_colour, palette_256 };
 
-struct LauncherOptions {
+struct LauncherOptions : ShowOptions {
     Display display = Display::automatic;
     bool display_given = false;    // --display named on the command line
     bool virtual_time = false;
     std::uint32_t fps = 70;
-    std::uint32_t order_ms = 0;     // given: the timing-only song with orders this long
-    std::uint32_t start_order = 0;
-    // The player.
     std::string config;             // ORROW.CFG to read (default: the one in the current folder)
-    std::string module;             // the module to play, over the configuration's
-    bool mute = false;              // as /d:Silence
-    int volume = -1;                // 0-127 over /v:, -1 when not given
-    bool verbose = false;
-    bool no_player = false;
-    std::vector<ScriptedKey> keys;
     std::vector<ScriptedFault> faults;  // CPU events raised for tests and demonstration
-    std::vector<std::uint64_t> screenshots_ms;
     std::string screenshot_dir = ".";
     // Window.
     bool fullscreen = false;
@@ -47,10 +36,6 @@ struct LauncherOptions {
     std::string record_dir;
     int record_piece_s = -1;        // seconds a parallel piece of an .mkv covers (0: one piece; -1: by the cores)
 };
-
-// How long after the show's end a scripted key or a screenshot may still be
-// asked for (the end screen is held for a while).
-constexpr std::uint64_t LATE_TIME_MARGIN_MS = 60'000;
 
 // Parses argv. Returns -1 to go on, or the exit code to end with at once
 // (0 after --help or --version, their text on out; 2 after a bad option, with

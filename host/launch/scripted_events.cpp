@@ -20,31 +20,11 @@ constexpr std::uint64_t ANSWER_EVERY_NS = 500 * pc::NS_PER_MS;
 }  // namespace
 
 void ScriptedEvents::schedule(std::uint64_t skipped_ns, bool keys_can_come, std::function<void()> done) {
-    const std::uint64_t script_end = schedule_keys(skipped_ns);
+    const std::uint64_t script_end = session_.press_scripted(options_.keys, skipped_ns);
     // Scheduled after the last release, so it runs after it at the same time.
     if (!options_.keys.empty()) machine_.schedule(script_end, std::move(done));
     schedule_faults(skipped_ns, !keys_can_come && options_.keys.empty());
     schedule_screenshots(skipped_ns);
-}
-
-void ScriptedEvents::press(const ScanSequence& codes, std::uint64_t t_ns) {
-    machine_.schedule(t_ns, [this, &codes] {
-        for (std::uint8_t c : codes.make) machine_.keyboard.receive(c);
-    });
-    machine_.schedule(t_ns + KEY_HOLD_MS * pc::NS_PER_MS, [this, &codes] {
-        for (std::uint8_t c : codes.release) machine_.keyboard.receive(c);
-    });
-}
-
-// Returns when the last key is released (skipped_ns without keys).
-std::uint64_t ScriptedEvents::schedule_keys(std::uint64_t skipped_ns) {
-    std::uint64_t last_release = skipped_ns;
-    for (const ScriptedKey& key : options_.keys) {
-        const std::uint64_t t = key.t_ms * pc::NS_PER_MS + skipped_ns;
-        last_release = std::max(last_release, t + KEY_HOLD_MS * pc::NS_PER_MS);
-        press(key.codes, t);
-    }
-    return last_release;
 }
 
 // Each --fault event raised at its time; the machine takes it at the next
@@ -67,7 +47,7 @@ void ScriptedEvents::schedule_faults(std::uint64_t skipped_ns, bool answer) {
 }
 
 void ScriptedEvents::answer_report(std::uint64_t t_ns) {
-    press(terminate_, t_ns);
+    session_.press(terminate_, t_ns);
     machine_.schedule(t_ns + ANSWER_EVERY_NS, [this, t_ns] { answer_report(t_ns + ANSWER_EVERY_NS); });
 }
 

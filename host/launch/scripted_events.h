@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/launch/options.h"
-#include "platform/machine.h"
+#include "host/session/show_session.h"
 
 // Which of --screenshot's shots were taken, and whether one could not be written.
 struct Screenshots {
@@ -17,7 +17,8 @@ struct Screenshots {
 
 class ScriptedEvents {
 public:
-    ScriptedEvents(pc::Machine& machine, const LauncherOptions& options) : machine_(machine), options_(options) {}
+    ScriptedEvents(ShowSession& session, const LauncherOptions& options)
+        : session_(session), machine_(session.machine()), options_(options) {}
     // Schedules them all; keys_can_come: a window or a terminal takes keys.
     // done runs once the last scripted key is released.
     void schedule(std::uint64_t skipped_ns, bool keys_can_come, std::function<void()> done);
@@ -25,12 +26,11 @@ public:
     bool report_screenshots(std::uint64_t end_ms) const;
 
 private:
-    std::uint64_t schedule_keys(std::uint64_t skipped_ns);
     void schedule_faults(std::uint64_t skipped_ns, bool answer);
     void schedule_screenshots(std::uint64_t skipped_ns);
-    void press(const ScanSequence& codes, std::uint64_t t_ns);
     void answer_report(std::uint64_t t_ns);
 
+    ShowSession& session_;
     pc::Machine& machine_;
     const LauncherOptions& options_;
     Screenshots shots_;

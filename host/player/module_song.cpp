@@ -53,6 +53,7 @@ ModuleSong::ModuleSong(void* context, const ModuleSettings& settings, std::strin
     xmp_module_info info{};
     xmp_get_module_info(as_ctx(ctx_), &info);
     orders_ = static_cast<unsigned>(info.mod->len);
+    scan_order_starts();
 }
 
 ModuleSong::~ModuleSong() {
@@ -173,24 +174,30 @@ std::uint64_t ModuleSong::order_began_ns() const {
     return reported_order_first_frame_ * 1'000'000'000 / settings_.rate;
 }
 
-// libxmp's own scan of the song: the time at which it puts each position.
 std::optional<std::uint64_t> ModuleSong::order_start_ms(unsigned order) const {
-    if (order >= orders_) return std::nullopt;
+    if (order >= order_starts_ms_.size()) return std::nullopt;
+    return order_starts_ms_[order];
+}
+
+// libxmp's own scan of the song, once at the load: the time at which it puts
+// each position (none for a position it does not reach).
+void ModuleSong::scan_order_starts() {
+    order_starts_ms_.assign(orders_, std::nullopt);
     xmp_context scan = xmp_create_context();
-    if (!scan) return std::nullopt;
-    std::optional<std::uint64_t> ms;
+    if (!scan) return;
     if (xmp_load_module(scan, path_.c_str()) == 0) {
         if (xmp_start_player(scan, SCAN_RATE, XMP_FORMAT_MONO) == 0) {
-            xmp_set_position(scan, static_cast<int>(order));
-            xmp_play_frame(scan);
-            xmp_frame_info fi;
-            xmp_get_frame_info(scan, &fi);
-            if (fi.pos == static_cast<int>(order)) ms = static_cast<std::uint64_t>(fi.time);
+            for (unsigned order = 0; order < orders_; ++order) {
+                xmp_set_position(scan, static_cast<int>(order));
+                xmp_play_frame(scan);
+                xmp_frame_info fi;
+                xmp_get_frame_info(scan, &fi);
+                if (fi.pos == static_cast<int>(order)) order_starts_ms_[order] = static_cast<std::uint64_t>(fi.time);
+            }
             xmp_end_player(scan);
         }
         xmp_release_module(scan);
     }
     xmp_free_context(scan);
-    return ms;
 }
 

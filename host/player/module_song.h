@@ -11,7 +11,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "host/player/audio_device.h"
 #include "host/player/song.h"
@@ -76,11 +78,13 @@ private:
     void render_tick();
     const Tick* latest_tick_at(std::uint64_t frame) const;
     SongPosition report(std::uint64_t frame);
+    void scan_order_starts();
 
     void* ctx_;  // xmp_context
     ModuleSettings settings_;
     std::string path_;
     unsigned orders_ = 0;
+    std::vector<std::optional<std::uint64_t>> order_starts_ms_;  // of each order, scanned at the load
     bool started_ = false;
     std::uint64_t start_ns_ = 0;
 

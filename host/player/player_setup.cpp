@@ -126,15 +126,19 @@ int set_up_player(const PlayerRequest& o, PlayerSetup& setup) {
         });
     }
     setup.audible = c.device != OutputDevice::silence;
-    if (setup.audible && o.open_device) {
-        setup.device = o.open_device(c.mix_rate, module->channels(), error);
-        if (setup.device) {
-            module->use_device(setup.device.get());
-        } else {
-            say("no sound device (%s): the show goes on silent\n", error.c_str());
-        }
-    }
     setup.module = module.get();
     setup.song = std::move(module);
+    open_sound_device(o.open_device, setup);
     return -1;
+}
+
+void open_sound_device(const OpenAudioDevice& open_device, PlayerSetup& setup) {
+    if (!setup.module || !setup.audible || !open_device || setup.device) return;
+    std::string error;
+    setup.device = open_device(setup.config.mix_rate, setup.module->channels(), error);
+    if (setup.device) {
+        setup.module->use_device(setup.device.get());
+    } else {
+        say("no sound device (%s): the show goes on silent\n", error.c_str());
+    }
 }

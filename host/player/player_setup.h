@@ -41,3 +41,8 @@ struct PlayerRequest {
 // Fills setup. Returns -1 to go on, or the exit code to end with (its
 // message printed).
 int set_up_player(const PlayerRequest& request, PlayerSetup& setup);
+// The device to hear a module on, when the request asks for one and the
+// song is heard; a device that cannot be opened leaves the show silent, with
+// a line that says so. set_up_player calls it; a caller that checks the song
+// first gives set_up_player no device and calls this after.
+void open_sound_device(const OpenAudioDevice& open_device, PlayerSetup& setup);

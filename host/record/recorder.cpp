@@ -2,7 +2,6 @@
 // frames, the end-screen hold, the progress bar and the summary line.
 #include "host/record/recorder.h"
 
-#include <array>
 #include <cstdio>
 
 #include "host/files/say.h"
@@ -10,74 +9,50 @@
 #include "host/screen/scanout.h"
 #include "platform/exit_codes.h"
 
-namespace {
-
-constexpr std::size_t SOUND_CHUNK_FRAMES = 4096;  // more than one refresh at any mixing rate
-
-}  // namespace
-
-Recorder::Recorder(pc::Machine& machine, FrameSink& sink, std::uint64_t expected_ns, ModuleSong* sound)
-    : machine_(machine), sink_(sink), expected_ns_(expected_ns ? expected_ns : 1) {
-    if (sound) sound_ = std::make_unique<SoundTrack>(*sound);
+Recorder::Recorder(ShowSession& session, FrameSink& sink, std::uint64_t expected_ns)
+    : session_(session), sink_(sink), expected_ns_(expected_ns ? expected_ns : 1) {
+    session.sample_refreshes(*this);
     catch_break_off();
 }
 
 Recorder::~Recorder() = default;
 
-void Recorder::start(std::uint64_t from_ns) {
-    while (pc::refresh_start(refresh_) < from_ns) ++refresh_;
-    first_refresh_ = refresh_;
-    if (sound_) sound_->begin(pc::refresh_start(refresh_));
+void Recorder::start() {
     // The file's length: the show, then the end screen's hold.
     progress_.begin(expected_ns_ + pc::refresh_start(END_SCREEN_HOLD_REFRESHES), sink_.where());
-    machine_.schedule(pc::refresh_start(refresh_), [this] { sample(); });
 }
 
-void Recorder::sample() {
-    if (range_.stop_at_end && refresh_ - first_refresh_ >= range_.end) {
+void Recorder::refresh(const Refresh& r) {
+    if (range_done_ || failed_) return;
+    // The end screen's hold runs on past the program's end; the range keeps it to this run's piece.
+    if (range_.stop_at_end && r.shown >= range_.end && !holding_) {
         range_done_ = true;
-        machine_.end_program(0);
+        session_.machine().end_program(0);
         return;
     }
-    if (break_off_signal() != 0 || !write(refresh_)) {
-        // Nothing more is recorded: end the program rather than run the show unseen.
+    if (break_off_signal() != 0 || !write(r)) {
         failed_ = break_off_signal() == 0;
-        machine_.end_program(1);
+        // Nothing more is recorded: end the program rather than run the show unseen.
+        if (!holding_) session_.machine().end_program(1);
     }
-    ++refresh_;
-    show_progress();
-    machine_.schedule(pc::refresh_start(refresh_), [this] { sample(); });
+    progress_.update(pc::refresh_start(r.shown + 1), frames_);
 }
 
 // One refresh: its sound, then its frame when the file has a frame time in it.
-bool Recorder::write(std::uint64_t refresh) {
-    const std::uint64_t shown = refresh - first_refresh_;
-    const bool in_range = shown >= range_.first && shown < range_.end;
-    if (sound_) {
-        // The track reaches the end of this refresh: frame k of the track at k / rate.
-        const std::uint64_t until = (shown + 1) * sound_->rate() / pc::REFRESH_HZ;
-        std::array<std::int16_t, 2 * SOUND_CHUNK_FRAMES> chunk;
-        while (sound_frames_ < until) {
-            const std::uint64_t to = std::min<std::uint64_t>(until, sound_frames_ + SOUND_CHUNK_FRAMES);
-            // Taken even out of range, so the song renders as in a run that sends it all.
-            sound_->take(sound_frames_, to, chunk.data());
-            if (in_range && !sink_.write_sound(chunk.data(), to - sound_frames_)) return false;
-            sound_frames_ = to;
-        }
-    }
+bool Recorder::write(const Refresh& r) {
+    const bool in_range = r.shown >= range_.first && r.shown < range_.end;
+    if (r.audible && in_range && !sink_.write_sound(r.samples, r.frames)) return false;
     // The file's frame k shows the refresh on the screen at k / rate.
     const std::uint64_t rate = sink_.frame_rate();
-    if (frames_ * pc::REFRESH_HZ / rate != shown) return true;
+    if (frames_ * pc::REFRESH_HZ / rate != r.shown) return true;
     if (in_range) {
-        scan_out_640x400(machine_, refresh, frame_);
+        scan_out_640x400(r.machine, r.index, frame_);
         if (!sink_.write_frame(frame_)) return false;
         ++sent_;
     }
     ++frames_;
     return true;
 }
-
-void Recorder::show_progress() { progress_.update(pc::refresh_start(refresh_ - first_refresh_), frames_); }
 
 void Recorder::pass_text(std::string_view text, void (*write_out)(std::string_view)) {
     progress_.before_text();
@@ -86,14 +61,12 @@ void Recorder::pass_text(std::string_view text, void (*write_out)(std::string_vi
 }
 
 int Recorder::finish() {
-    if (sound_) sound_->end(machine_.now_ns());
     // The last screen (the end screen after a normal end) stays for a while,
     // its cursor still blinking; a broken-off recording ends where it is.
+    holding_ = true;
     for (std::uint64_t i = 0; i < END_SCREEN_HOLD_REFRESHES && !failed_ && !range_done_ && break_off_signal() == 0;
          ++i) {
-        if (!write(refresh_)) failed_ = true;
-        ++refresh_;
-        show_progress();
+        session_.hold_refresh();
     }
     const bool closed = sink_.close();
     // Read after the close: a piece's run may still be broken off while the file is joined.

@@ -1,7 +1,6 @@
 // Recording: what the monitor shows and what the player plays, in virtual
-// time. The monitor is sampled at each 70 Hz refresh boundary (a scheduled
-// machine event, so blocking fades that never reach the main loop are
-// sampled too) as 640 × 400 indexed frames (graphics doubled, text at its
+// time. The session's refreshes (host/session/refresh_sampler.h) are taken
+// as 640 × 400 indexed frames (graphics doubled, text at its
 // 8 × 16 cells); a form with fewer frames a second takes the refresh on the
 // screen at each of its frame times. The sound is the song's own stream,
 // laid sample for sample against the video's time. Both go to a sink:
@@ -18,8 +17,7 @@
 #include "host/record/frame_sink.h"
 #include "host/record/progress.h"
 #include "host/screen/indexed_image.h"
-#include "host/player/sound_track.h"
-#include "platform/machine.h"
+#include "host/session/show_session.h"
 
 constexpr std::uint64_t END_SCREEN_HOLD_REFRESHES = 3 * pc::REFRESH_HZ;
 
@@ -31,14 +29,15 @@ struct RecordRange {
     bool stop_at_end = false;  // end the program there: the rest is another run's
 };
 
-class Recorder {
+class Recorder final : public RefreshConsumer {
 public:
-    // expected_ns: how long the show should last, for the progress bar.
-    // sound: the song whose samples are recorded, or null for none.
-    Recorder(pc::Machine& machine, FrameSink& sink, std::uint64_t expected_ns, ModuleSong* sound);
-    ~Recorder();
-    // Schedules the sampling from the first refresh at or after from_ns on.
-    void start(std::uint64_t from_ns = 0);
+    // expected_ns: how long the show should last, for the progress bar. The
+    // session's refreshes come to the recorder from the first order shown.
+    Recorder(ShowSession& session, FrameSink& sink, std::uint64_t expected_ns);
+    ~Recorder() override;
+    // The first order shown is reached: the progress bar begins.
+    void start();
+    void refresh(const Refresh& refresh) override;
     // After the program's end: holds the last screen, closes the sink and
     // prints the summary line. Returns 0, or the exit code of a failed or
     // broken-off recording.
@@ -51,22 +50,17 @@ public:
     void pass_text(std::string_view text, void (*write_out)(std::string_view));
 
 private:
-    void sample();
-    bool write(std::uint64_t refresh);
-    void show_progress();
+    bool write(const Refresh& refresh);
 
-    pc::Machine& machine_;
+    ShowSession& session_;
     FrameSink& sink_;
     std::uint64_t expected_ns_;
-    std::unique_ptr<SoundTrack> sound_;
-    std::uint64_t refresh_ = 0;
-    std::uint64_t first_refresh_ = 0;
     std::uint64_t frames_ = 0;  // frames of the file
     std::uint64_t sent_ = 0;
     RecordRange range_;
     bool range_done_ = false;
-    std::uint64_t sound_frames_ = 0;
     bool failed_ = false;
+    bool holding_ = false;  // the program has ended: the end screen is held
     Progress progress_;
     IndexedImage frame_;
 };

@@ -181,7 +181,7 @@ private:
     }
 
     void feed(const KeyCodes& codes) {
-        for (std::uint8_t c : codes) machine_.keyboard.receive(c);
+        for (std::uint8_t c : codes) settings_.key(c);
     }
 
     pc::Machine& machine_;

@@ -4,6 +4,7 @@
 // the keyboard controller as set-1 scan codes, each released a moment after
 // its press since a terminal reports no releases.
 #pragma once
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,8 @@ struct TerminalSettings {
     std::uint32_t fps = 30;
     bool ask_colours = false;  // the terminal's own answer instead of colours
     bool verbose = false;      // say which colours and why
+    // Where the terminal's key bytes go: the show session's one door to the keyboard.
+    std::function<void(std::uint8_t)> key;
 };
 
 // Whether standard input and output are both a terminal.

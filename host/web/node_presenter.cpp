@@ -53,7 +53,9 @@ public:
         if (sound_ && std::fclose(sound_) != 0) failed_ = true;
         sound_ = nullptr;
         if (failed_) say("cannot write %s\n", options_.sound_out.c_str());
-        if (options_.verbose) {
+        if (options_.verbose && refreshes_ == 0) {
+            say("0 refreshes: nothing was shown\n");
+        } else if (options_.verbose) {
             const double s = static_cast<double>(pc::steady_ns() - start_ns_) / 1e9;
             say("%llu refreshes in %.2f s: %.0f a second\n", static_cast<unsigned long long>(refreshes_), s,
                 s > 0 ? static_cast<double>(refreshes_) / s : 0.0);

@@ -1,87 +1,71 @@
 #include "host/web/web_options.h"
 
-#include <algorithm>
-#include <array>
-#include <string_view>
+#include <vector>
 
 #include "platform/exit_codes.h"
 
 namespace {
 
-// Decimal digits only, at most max.
-bool read_number(std::string_view text, std::uint64_t max, std::uint64_t& value) {
-    if (text.empty() || text.size() > 19) return false;
-    value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    return value <= max;
-}
+constexpr const char* PROGRAM = "velkorin";
+constexpr const char* VERSION = "velkorin 1.31b (web)\n";
+constexpr const char* USAGE_HEAD =
+    "Usage: velkorin_node [OPTION]...\n"
+    "The Orrowind intro on an emulated PC, built for the web: in the page, or\n"
+    "under node unpaced, for checks. Times count from the first order shown.\n"
+    "\n"
+    "Options:\n";
+constexpr const char* USAGE_TAIL =
+    "  -h, --help            show this help and exit\n"
+    "  -V, --version         show the version and exit\n";
 
-bool read_times(std::string_view text, std::vector<std::uint64_t>& times) {
-    times.clear();
-    while (true) {
-        const std::size_t comma = text.find(',');
-        std::uint64_t t = 0;
-        if (!read_number(text.substr(0, comma), UINT32_MAX, t)) return false;
-        times.push_back(t);
-        if (comma == std::string_view::npos) return true;
-        text.remove_prefix(comma + 1);
-    }
-}
+struct WebOwn {
+    WebOptions& options;
+    std::string query;
+};
+
+constexpr Choice<bool> ASPECTS[] = {{"4:3", false}, {"square", true}};
+
+const Option<WebOwn> WEB_OPTIONS[] = {
+    {"page", nullptr, "hand the refreshes to the page",
+     [](WebOwn& w, std::string_view) { return flag(w.options.page); }},
+    {"query", "Q", "the page's query: each parameter read as an option",
+     [](WebOwn& w, std::string_view v) { return text(v, w.query); }},
+    {"aspect", "SHAPE", "the page's pixel shape: 4:3 or square",
+     [](WebOwn&, std::string_view v) {
+         bool square = false;
+         return one_of(v, ASPECTS, square);
+     }},
+    {"t", "S", "the page's: the moment a link starts at, in seconds (0 to 3600)",
+     [](WebOwn&, std::string_view v) {
+         std::uint64_t seconds = 0;
+         return number(v, 0, 3600, seconds);
+     }},
+    {"sound-out", "FILE", "under node: write the samples, raw s16",
+     [](WebOwn& w, std::string_view v) { return text(v, w.options.sound_out); }},
+};
 
 }  // namespace
 
-int parse_web_options(int argc, const char* const argv[], WebOptions& o, std::FILE* err) {
-    constexpr std::array<std::string_view, 6> valued{"--start-order", "--order-ms", "--volume",
-                                                     "--module", "--screenshot", "--sound-out"};
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view name = argv[i];
-        const bool known_valued = std::find(valued.begin(), valued.end(), name) != valued.end();
-        const bool has_value = i + 1 < argc;
-        const std::string_view value = has_value ? argv[i + 1] : "";
-        std::uint64_t n = 0;
-        bool ok = true;
-        if (name == "--mute") {
-            o.mute = true;
-            continue;
-        } else if (name == "--no-player") {
-            o.no_player = true;
-            continue;
-        } else if (name == "--verbose") {
-            o.verbose = true;
-            continue;
-        } else if (name == "--page") {
-            o.page = true;
-            continue;
-        } else if (!known_valued) {
-            std::fprintf(err, "velkorin: unknown option %s\n", argv[i]);
-            return EXIT_USAGE;
-        } else if (!has_value) {
-            ok = false;
-        } else if (name == "--start-order") {
-            ok = read_number(value, 255, n);
-            o.start_order = static_cast<std::uint32_t>(n);
-        } else if (name == "--order-ms") {
-            ok = read_number(value, UINT32_MAX, n) && n > 0;
-            o.order_ms = static_cast<std::uint32_t>(n);
-        } else if (name == "--volume") {
-            ok = read_number(value, 127, n);
-            o.volume = static_cast<int>(n);
-        } else if (name == "--module") {
-            o.module = value;
-        } else if (name == "--screenshot") {
-            ok = read_times(value, o.screenshots_ms);
-        } else {
-            o.sound_out = value;
-        }
-        if (!ok) {
-            std::fprintf(err, "velkorin: %s needs %s\n", argv[i],
-                         name == "--volume" ? "a volume from 0 to 127" : "a value it can read");
-            return EXIT_USAGE;
-        }
-        ++i;
+int parse_web_options(int argc, const char* const argv[], WebOptions& o, std::FILE* out, std::FILE* err) {
+    WebOwn own{o, {}};
+    std::vector<OptionRow> rows;
+    add_option_rows(rows, show_option_table(), o);
+    add_option_rows(rows, std::span<const Option<WebOwn>>(WEB_OPTIONS), own);
+    const CommandLine line{PROGRAM, USAGE_HEAD + options_help(rows) + USAGE_TAIL, VERSION};
+    std::vector<std::string> given;
+    if (const int code = parse_command_line(argc, argv, rows, line, out, err, given); code >= 0) return code;
+    // Each of the query's parameters on its own, as if it were the whole
+    // command line: a parameter without a value takes none from the next.
+    // The last of a repeated one wins, as on the command line.
+    for (const std::string& arg : query_arguments(own.query)) {
+        if (arg == "--query") continue;
+        const char* one[] = {PROGRAM, arg.c_str()};
+        if (const int code = parse_command_line(2, one, rows, line, out, err, given); code >= 0) return code;
     }
+    if (const Refusal conflict = show_options_conflict(o); !conflict.empty()) {
+        std::fprintf(err, "%s: %s\n", PROGRAM, conflict.c_str());
+        return EXIT_USAGE;
+    }
+    if (o.page && o.module.empty() && o.order_ms == 0) o.module = PAGE_MODULE;
     return -1;
 }

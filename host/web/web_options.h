@@ -1,26 +1,23 @@
-// The web program's command line, the page's query parameters passed on as
-// the same options the native program takes (--start-order, --mute,
-// --volume, --order-ms, --no-player, --module, --screenshot), and the
-// web's own: --page (hand the frames and sound to the page) and, under
-// node, --sound-out FILE (the samples the page would get, raw s16).
+// The web program's command line: the show's options, as the native program
+// takes them (host/session/show_options.h), and the web's own: --page (hand
+// the frames and sound to the page), --query Q (the page's query, its
+// parameters read as these options: "?start-order=20&mute"), --aspect (the
+// page's pixel shape, which the page applies), --t S (the moment a link
+// starts at, where the page seeks) and, under node,
+// --sound-out FILE (the samples the page would get, raw s16).
 #pragma once
-#include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
-struct WebOptions {
-    std::uint32_t start_order = 0;
-    std::uint32_t order_ms = 0;  // given: the timing-only song with orders this long
-    bool mute = false;
-    int volume = -1;  // 0-127, -1 for the configuration's
-    bool no_player = false;
-    bool verbose = false;
-    std::string module;
+#include "host/session/show_options.h"
+
+struct WebOptions : ShowOptions {
     bool page = false;
-    std::vector<std::uint64_t> screenshots_ms;  // under node: each frame's checksum printed
     std::string sound_out;
 };
 
+// The module the page plays when its query names none (nor order-ms=).
+constexpr const char* PAGE_MODULE = "/data/morvtune.mod";
+
 // Returns -1 to go on, or the exit code to end with (one line on err).
-int parse_web_options(int argc, const char* const argv[], WebOptions& options, std::FILE* err);
+int parse_web_options(int argc, const char* const argv[], WebOptions& options, std::FILE* out, std::FILE* err);

@@ -11,7 +11,7 @@
 
 void web_main(int argc, char** argv, MakePresenter make_presenter) {
     WebOptions options;
-    if (const int early = parse_web_options(argc, argv, options, stderr); early >= 0) std::exit(early);
+    if (const int early = parse_web_options(argc, argv, options, stdout, stderr); early >= 0) std::exit(early);
     const std::unique_ptr<Presenter> presenter = make_presenter(options);
     int code = run_web_show(options, *presenter);
     // The intro's texts are its output: lost, they fail the run.

@@ -84,7 +84,8 @@ class WindowFrontend final : public Frontend {
 public:
     WindowFrontend(pc::Machine& machine, const WindowSettings& settings)
         : machine_(machine), aspect_(settings.square_pixels ? Aspect{16, 10} : Aspect{4, 3}),
-          screenshot_dir_(settings.screenshot_dir), on_close_(settings.on_close), scripted_(settings.scripted) {}
+          screenshot_dir_(settings.screenshot_dir), on_close_(settings.on_close), scripted_(settings.scripted),
+          key_(settings.key) {}
 
     ~WindowFrontend() override {
         if (prescaled_) SDL_DestroyTexture(prescaled_);
@@ -267,8 +268,8 @@ private:
             if (!escape_sent_ && now - close_requested_ns_ > CLOSE_ESCAPE_AFTER_NS &&
                 now - last_heartbeat_ns_ > CLOSE_ESCAPE_AFTER_NS) {
                 escape_sent_ = true;
-                machine_.keyboard.receive(pc::SCAN_ESCAPE);
-                machine_.keyboard.receive(pc::SCAN_ESCAPE | pc::SCAN_BREAK);
+                key_(pc::SCAN_ESCAPE);
+                key_(pc::SCAN_ESCAPE | pc::SCAN_BREAK);
             }
             return;
         }
@@ -461,7 +462,7 @@ private:
     }
 
     void feed(const KeyCodes& codes) {
-        for (std::uint8_t c : codes) machine_.keyboard.receive(c);
+        for (std::uint8_t c : codes) key_(c);
     }
 
     void toggle_fullscreen() { set_fullscreen(!fullscreen_); }
@@ -537,6 +538,7 @@ private:
     bool key_pressed_ = false;
     bool script_done_ = false;
     bool scripted_ = false;
+    std::function<void(std::uint8_t)> key_;
     std::uint64_t input_ns_ = 0;  // the last key or pointer movement
     std::uint64_t close_requested_ns_ = 0;
     std::array<bool, SDL_NUM_SCANCODES> down_{};

@@ -19,6 +19,8 @@ struct WindowSettings {
     // Keys come from a script, which ends the end screen's hold with its
     // last release; else a person ends it, or 30 s without input does.
     bool scripted = false;
+    // Where the window's key bytes go: the show session's one door to the keyboard.
+    std::function<void(std::uint8_t)> key;
 };
 
 // Whether a display server is named in the environment ($DISPLAY or

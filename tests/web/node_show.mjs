@@ -1,7 +1,7 @@
 // The web program under node against the native program, one check a run
 // (the argument): the whole show's text and the golden frames' checksums,
 // the samples the page is handed against a native recording's sound track,
-// and --no-player's exit code.
+// --no-player's exit code, and the table of the show's options.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -85,6 +85,27 @@ const checks = {
     } finally {
       fs.rmSync(dir, { recursive: true, force: true });
     }
+  },
+
+  // The table the native program is held to (tests/host/session): the
+  // cases for both programs and the web program's own, through velkorin_node.
+  option_cases() {
+    const table = fs.readFileSync(path.join(ORROW_SOURCE_DIR, 'tests/host/session/option_cases.txt'), 'utf8');
+    let ran = 0;
+    const failures = [];
+    for (const line of table.split('\n')) {
+      if (!line || line.startsWith('#')) continue;
+      const [where, code, args, err] = line.split('\t');
+      if (where !== 'both' && where !== 'web') continue;
+      ++ran;
+      const r = run('web', args.split(' '));
+      const expected = err === '-' ? '' : `${err}\n`;
+      if (r.code !== Number(code) || r.err !== expected) {
+        failures.push(`${args}: exit ${r.code} (expected ${code}), said ${JSON.stringify(r.err)} (expected ${JSON.stringify(expected)})`);
+      }
+    }
+    if (ran < 20) throw new Error(`only ${ran} cases in the table`);
+    if (failures.length > 0) throw new Error(failures.join('\n'));
   },
 
   no_player() {

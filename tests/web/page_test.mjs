@@ -6,8 +6,12 @@
 // - Escape ends the show: the end screen in text() and under the canvas,
 //   exitCode 0,
 // - ?mute plays with no audio output,
-// - keys= (with order-ms=, the timing-only song): F12 brings up the crash
-//   report as Print Screen does, C continues the show.
+// - keys= (with order-ms=, the timing-only song), which takes what --keys
+//   takes: prtsc (Print Screen) brings up the crash report, C continues the
+//   show,
+// - a refused parameter puts the program's one line where the picture
+//   would be, and no frame is made; ?order-ms=20 plays to its end; the page
+//   without a query plays.
 // Screenshots of the page are left in ORROW_WEB_TEST_OUT to be looked at.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -131,12 +135,46 @@ async function muted(browser, url) {
 }
 
 async function crashReportByKeys(browser, url) {
-  const page = await open(browser, url, 'order-ms=4800&keys=2000:F12,4000:C');
+  const page = await open(browser, url, 'order-ms=4800&keys=2000:prtsc,4000:C');
   await page.mouse.click(480, 300);
-  await waitFor(page, () => velkorin.text().includes('crash protection'), 'the crash report after F12');
+  await waitFor(page, () => velkorin.text().includes('crash protection'), 'the crash report after Print Screen');
   check((await page.evaluate(() => velkorin.screen())) === null, 'screen() is not null in text mode');
   await waitFor(page, () => velkorin.shownMs > 4000 && velkorin.screen() !== null, 'the show again after C');
   check(!(await status(page)).ended, 'the show ended after C');
+  await page.close();
+}
+
+async function refusedParameter(browser, url) {
+  const page = await open(browser, url, 'start-order=20&start-order=39');
+  await page.mouse.click(480, 300);
+  await waitFor(page, () => velkorin.ended, 'the end after a refused parameter');
+  const shown = await page.evaluate(() => {
+    const refusal = document.getElementById('refusal');
+    return { text: refusal.hidden ? '' : refusal.textContent, exitCode: velkorin.exitCode, frames: velkorin.frames,
+      canvas: !document.getElementById('screen').hidden };
+  });
+  check(shown.exitCode === 2, `exit code ${shown.exitCode} after start-order=39`);
+  check(shown.frames === 0, `${shown.frames} frames made after a refused parameter`);
+  check(shown.text === 'velkorin: --start-order "39": out of range (0 to 37)', `the page says ${JSON.stringify(shown.text)}`);
+  check(!shown.canvas, 'the canvas is still shown beside the refusal');
+  await page.screenshot({ path: path.join(out, 'page-refused.png') });
+  await page.close();
+}
+
+async function withoutAQuery(browser, url) {
+  const page = await open(browser, url, '');
+  await page.mouse.click(480, 300);
+  await waitFor(page, () => velkorin.shown > 0, 'a frame of the page without a query');
+  check((await status(page)).exitCode === null, 'the page without a query ended');
+  await page.close();
+}
+
+async function shortOrdersEnd(browser, url) {
+  const page = await open(browser, url, 'order-ms=20');
+  await page.mouse.click(480, 300);
+  await waitFor(page, () => velkorin.ended, 'the end of ?order-ms=20');
+  const s = await status(page);
+  check(s.exitCode === 0 && s.frames > 0, `?order-ms=20 ended with ${s.exitCode} after ${s.frames} frames`);
   await page.close();
 }
 
@@ -151,6 +189,9 @@ try {
   await fromOrder20(browser, url);
   await muted(browser, url);
   await crashReportByKeys(browser, url);
+  await refusedParameter(browser, url);
+  await shortOrdersEnd(browser, url);
+  await withoutAQuery(browser, url);
 } catch (error) {
   console.error(error.message);
   failed = true;

@@ -39,14 +39,3 @@ export function scanBytes(code, pressed) {
   if (code in EXTENDED) return [0xe0, EXTENDED[code] | release];
   return [];
 }
-
-// A key named in the page's keys= parameter: a KeyboardEvent code
-// ("Escape", "KeyC", "F12") or the short names the native --keys takes
-// ("C", "7", "Return", "Space", "Esc").
-export function codeNamed(name) {
-  const short = { Return: 'Enter', Esc: 'Escape', Space: 'Space', PrintScreen: 'PrintScreen' };
-  if (name in short) return short[name];
-  if (/^[A-Za-z]$/.test(name)) return `Key${name.toUpperCase()}`;
-  if (/^[0-9]$/.test(name)) return `Digit${name}`;
-  return name;
-}

@@ -7,15 +7,15 @@
 // object window.velkorin.
 import { FrameQueue, Screen, WIDTH, HEIGHT } from './screen.js';
 import { SoundSchedule } from './sound.js';
-import { codeNamed, scanBytes } from './keys.js';
+import { scanBytes } from './keys.js';
 import { ShowClock } from './clock.js';
 import { loading, progress as loadProgress } from './loader.js';
 import { ControlBar, formatTime } from './control_bar.js';
 
 const FPS = 70;
+const EXIT_USAGE = 2;         // the program's code for a command line (a query) it refuses
 const RATE = 48000;           // the player's mixing rate unless ORROW.CFG says otherwise
 const AHEAD_SECONDS = 0.25;   // what the module keeps produced ahead (PAGE_AHEAD_MS)
-const KEY_HOLD_MS = 80;       // a scripted key's hold, as the native --keys
 const TEXT_COLUMNS = 80;
 const TEXT_ROWS = 25;
 // The text mode's sixteen colours.
@@ -28,33 +28,16 @@ const landing = $('landing'), start = $('start'), poster = $('poster');
 const player = $('player'), waiting = $('waiting'), canvas = $('screen');
 const endSection = $('end'), endText = $('end-text'), replay = $('replay'), errorBox = $('error');
 const screen = new Screen(canvas);
-player.classList.toggle('square', query.get('aspect') === 'square');
+// The program reads the query (and refuses what it cannot take); of a
+// repeated parameter the last counts, as it does there.
+player.classList.toggle('square', query.getAll('aspect').at(-1) === 'square');
 const touch = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
 const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)').matches;
-const startAtMs = query.has('t') ? Math.max(0, Number(query.get('t')) * 1000 || 0) : null;
+const startAtMs = query.has('t') ? Math.max(0, Number(query.getAll('t').at(-1)) * 1000 || 0) : null;
 
-// The command line the query stands for.
+// The command line: the query, which the program reads as its options.
 function programArguments() {
-  const args = ['--page'];
-  for (const [name, option] of [['start-order', '--start-order'], ['volume', '--volume'], ['order-ms', '--order-ms']]) {
-    if (query.has(name)) args.push(option, query.get(name));
-  }
-  if (query.has('mute')) args.push('--mute');
-  if (!query.has('order-ms')) args.push('--module', '/data/morvtune.mod');
-  return args;
-}
-
-// keys=T:KEY,...: each key pressed at T ms of the show (from the first
-// order shown) and released KEY_HOLD_MS later, as the bytes they give.
-function keyScript() {
-  const events = [];
-  for (const item of (query.get('keys') ?? '').split(',').filter(Boolean)) {
-    const [t, name] = item.split(':');
-    const code = codeNamed(name ?? '');
-    events.push({ t: Number(t), bytes: scanBytes(code, true) });
-    events.push({ t: Number(t) + KEY_HOLD_MS, bytes: scanBytes(code, false) });
-  }
-  return events.sort((a, b) => a.t - b.t);
+  return location.search ? ['--page', '--query', location.search] : ['--page'];
 }
 
 let codePage = [];
@@ -66,7 +49,6 @@ let queue = null;
 let finished = null;  // { code, due } once the program has ended
 let program = null;   // the loaded module: { factory, wasm (compiled), data }
 let wanted = false;   // started, waiting for the load
-let script = [];
 let programErrors = [];
 const keyBytes = [];
 const pressed = new Set();  // the keys passed on as pressed and not yet released
@@ -75,7 +57,7 @@ const status = {
   frames: 0, shown: 0, lateAudio: 0, order: null, ended: false, exitCode: null, shownMs: null,
   get loadedBytes() { return loadProgress.bytes; },
   get firstBytesMs() { return loadProgress.firstMs; },
-  totalBytes: loadProgress.total, loaded: false, started: false, runs: 0, error: null,
+  totalBytes: loadProgress.total, loaded: false, started: false, runs: 0, error: null, refusal: null,
   text: () => {
     if (!lastShown || !lastShown.text) return '';
     const lines = [];
@@ -98,18 +80,19 @@ const bar = new ControlBar(player, () => sound);
 
 // What went wrong, on the page: a heading, what happened, what to do, and
 // the program's own words when it gave some.
-function showError(title, what, todo, detail = '') {
+function showError(title, what, todo, detail = '', detailId = '') {
   status.error = `${title}: ${what}`;
   errorBox.replaceChildren();
-  const add = (tag, text) => {
+  const add = (tag, text, id = '') => {
     if (!text) return;
     const node = document.createElement(tag);
     node.textContent = text;
+    if (id) node.id = id;
     errorBox.append(node);
   };
   add('h2', title);
   add('p', what);
-  add('pre', detail);
+  add('pre', detail, detailId);
   add('p', todo);
   errorBox.hidden = false;
   waiting.hidden = true;
@@ -126,8 +109,7 @@ const page = {
     status.lateAudio = sound.late;
   },
   aheadMs() { return sound.ahead() * 1000; },
-  key(showMs) {
-    while (script.length > 0 && script[0].t <= showMs) keyBytes.push(...script.shift().bytes);
+  key() {
     return keyBytes.length > 0 ? keyBytes.shift() : -1;
   },
   finish(code) { finished = { code, due: sound ? sound.next : 0 }; },
@@ -166,13 +148,16 @@ function showEnd() {
   status.exitCode = finished.code;
   if (document.fullscreenElement) document.exitFullscreen?.().catch(() => {});
   if (finished.code !== 0 && status.frames === 0) {
-    // The program stopped before its first frame: what it said is why.
-    const refused = finished.code === 2;
+    // The program stopped before its first frame: what it said is why; a
+    // refused parameter is its one line, where the picture would be.
+    const refused = finished.code === EXIT_USAGE;
+    if (refused) status.refusal = programErrors.at(-1) ?? '';
     showError(refused ? 'The address asks for something the show does not take' : 'The show could not start',
       refused ? 'A parameter in the address was refused:' : `The program stopped with exit code ${finished.code}:`,
       refused ? 'Correct or remove it in the address bar and load the page again; the README lists the parameters.'
         : 'Reload the page; if it happens again, the browser console has more.',
-      programErrors.join('\n'));
+      refused ? status.refusal : programErrors.join('\n'), refused ? 'refusal' : '');
+    canvas.hidden = true;
     return;
   }
   if (lastShown && lastShown.text) {
@@ -207,7 +192,6 @@ function run() {
   ++status.runs;
   lastShown = null;
   finished = null;
-  script = keyScript();
   keyBytes.length = 0;
   programErrors = [];
   queue = new FrameQueue(Math.ceil(AHEAD_SECONDS * FPS) * 2 + 8);

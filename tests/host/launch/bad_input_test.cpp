@@ -58,8 +58,7 @@ TEST(StartOrder, PastTheShowsEndIsRefusedNamingIt) {
         const ProgramResult r = run_program({VELKORIN, "--order-ms", "4800", "--display", "none", "--virtual-time",
                                              "--start-order", order});
         EXPECT_EQ(r.exit_code, 2) << order;
-        EXPECT_EQ(r.err, std::string("velkorin: --start-order ") + order +
-                             ": the show ends at order 37, its finale (0 to 37)\n");
+        EXPECT_EQ(r.err, std::string("velkorin: --start-order \"") + order + "\": out of range (0 to 37)\n");
     }
     const ProgramResult late = run_program({VELKORIN, "--order-ms", "4800", "--display", "none", "--virtual-time",
                                             "--start-order", "37", "--keys", "100000:esc"});

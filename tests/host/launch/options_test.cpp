@@ -94,7 +94,7 @@ TEST(Options, EachRefusalIsOneLineOfOurOwnNamingTheOption) {
         const char* err;
     };
     const Case cases[] = {
-        {{"--start-order", "0x25"}, "--start-order \"0x25\": not a decimal number (0 to 255)"},
+        {{"--start-order", "0x25"}, "--start-order \"0x25\": not a decimal number (0 to 37)"},
         {{"--order-ms", "20", "--module", "x.mod"}, "--order-ms and --module: give only one of them"},
         {{"--fps", "+5"}, "--fps \"+5\": not a decimal number (1 to 1000)"},
         {{"--fps", "1e3"}, "--fps \"1e3\": not a decimal number (1 to 1000)"},

@@ -2,6 +2,7 @@
 // formats, volume, determinism, and modules libxmp refuses.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -69,6 +70,19 @@ TEST(ModuleSong, OrdersChangeWhenLibxmpPlaysThemAcrossBreaksAndBackwardJumps) {
         EXPECT_NEAR(static_cast<double>(*ms * MS), static_cast<double>(expected[order].first), TICK_NS) << order;
     }
     EXPECT_FALSE(song->order_start_ms(3));
+}
+
+// The order times are scanned once, at the load: asked again after the file
+// is gone, they are still there and the same.
+TEST(ModuleSong, OrderStartTimesAreScannedOnceAtTheLoad) {
+    const std::string path = jumping_module();
+    auto song = load(path);
+    ASSERT_TRUE(song);
+    const auto first = song->order_start_ms(2);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    for (unsigned order : {0u, 1u, 2u}) EXPECT_TRUE(song->order_start_ms(order)) << order;
+    EXPECT_EQ(song->order_start_ms(2), first);
 }
 
 TEST(ModuleSong, TicksAreTrackerTicksAndTheWarmUpTakesTwentyFiveOfThem) {

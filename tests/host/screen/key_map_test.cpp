@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "host/screen/key_map.h"
-#include "host/launch/key_script.h"
+#include "host/screen/key_names.h"
+#include "host/session/key_script.h"
 #include "tests/support/guest_machine.h"
 
 namespace {
@@ -158,6 +159,31 @@ TEST(KeyScript, NamesAnyKeyOfTheTable) {
         EXPECT_EQ(sequence->release, c.release) << c.name;
     }
     for (const char* unknown : {"hyper", "", "Mute"}) EXPECT_FALSE(scan_codes_for(unknown).has_value()) << unknown;
+}
+
+// The names of key scripts are SDL's, without SDL (the web build has none):
+// every key of the keyboard table that SDL names is found by that name, with
+// the table's codes, and every name found is one SDL gives the same key.
+TEST(KeyScript, TheNamesAreSdlsForEveryKeyOfTheTable) {
+    int named = 0;
+    for (int k = 0; k < SDL_NUM_SCANCODES; ++k) {
+        const auto key = static_cast<SDL_Scancode>(k);
+        const std::string name = SDL_GetScancodeName(key);
+        if (name.empty() || SDL_GetScancodeFromName(name.c_str()) != key || codes(key, false).empty()) continue;
+        ++named;
+        KeyCodes make, release;
+        ASSERT_TRUE(key_codes_by_name(name, make, release)) << name;
+        EXPECT_EQ(std::vector<std::uint8_t>(make.begin(), make.end()), codes(key, false)) << name;
+        EXPECT_EQ(std::vector<std::uint8_t>(release.begin(), release.end()), codes(key, true)) << name;
+    }
+    EXPECT_GE(named, 100);
+    for (const char* name : {"Escape", "Keypad Enter", "Right GUI", "Pause", "#", "Numlock", "PrintScreen"}) {
+        const SDL_Scancode key = SDL_GetScancodeFromName(name);
+        ASSERT_NE(key, SDL_SCANCODE_UNKNOWN) << name;
+        KeyCodes make, release;
+        ASSERT_TRUE(key_codes_by_name(name, make, release)) << name;
+        EXPECT_EQ(std::vector<std::uint8_t>(make.begin(), make.end()), codes(key, false)) << name;
+    }
 }
 
 }  // namespace

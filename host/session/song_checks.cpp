@@ -1,4 +1,4 @@
-#include "host/launch/song_checks.h"
+#include "host/session/song_checks.h"
 
 #include <algorithm>
 
@@ -8,19 +8,19 @@
 #include "platform/exit_codes.h"
 
 
-int check_song_and_start(const LauncherOptions& o, const PlayerSetup& music) {
+int check_song_and_start(unsigned start_order, const PlayerSetup& music) {
     const SongSource& song = *music.song;
     if (song.orders() == 0 || !song.order_start_ms(0)) {
         say("cannot play the module %s: it has no orders to play\n", song_name(music).c_str());
         return EXIT_FAILED;
     }
-    if (o.start_order > FINALE_ORDER) {
-        say("--start-order %u: the show ends at order %u, its finale (0 to %u)\n", o.start_order,
+    if (start_order > FINALE_ORDER) {
+        say("--start-order %u: the show ends at order %u, its finale (0 to %u)\n", start_order,
             unsigned{FINALE_ORDER}, unsigned{FINALE_ORDER});
         return EXIT_USAGE;
     }
-    if (!song.order_start_ms(o.start_order)) {
-        say("--start-order %u: the song never reaches that order\n", o.start_order);
+    if (!song.order_start_ms(start_order)) {
+        say("--start-order %u: the song never reaches that order\n", start_order);
         return EXIT_USAGE;
     }
     return -1;

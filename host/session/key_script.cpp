@@ -1,18 +1,15 @@
-// Scripted keys: names to set-1 codes through the keyboard table, and the
+// Scripted keys: names to set-1 codes through the table of key names, and the
 // parser of the --keys list.
-#include "host/launch/key_script.h"
+#include "host/session/key_script.h"
 
 #include <charconv>
 
-#include "host/launch/comma_list.h"
-#include "host/screen/key_map.h"
-#include "host/window/key_names.h"
+#include "host/screen/key_names.h"
+#include "host/session/comma_list.h"
 
 std::optional<ScanSequence> scan_codes_for(const std::string& name) {
-    const SDL_Scancode key = key_by_name(name);
-    const KeyCodes make = pc_key_codes(key, false);
-    if (make.count == 0) return std::nullopt;
-    const KeyCodes release = pc_key_codes(key, true);
+    KeyCodes make, release;
+    if (!key_codes_by_name(name, make, release)) return std::nullopt;
     return ScanSequence{{make.begin(), make.end()}, {release.begin(), release.end()}};
 }
 

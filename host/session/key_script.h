@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/screen/key_map.h"
+#include "host/screen/key_codes.h"
 
 struct ScanSequence {
     std::vector<std::uint8_t> make;
@@ -19,7 +19,7 @@ struct ScriptedKey {
     ScanSequence codes;
 };
 
-// KEY: a key of the PC keyboard by name (see key_by_name), any case.
+// KEY: a key of the PC keyboard by name (see key_codes_by_name), any case.
 std::optional<ScanSequence> scan_codes_for(const std::string& key);
 // Returns an error message, or an empty string when the whole script parsed.
 std::string parse_key_script(const std::string& script, std::vector<ScriptedKey>& keys);

@@ -5,13 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "host/launch/options.h"
 #include "host/player/player_setup.h"
 #include "host/player/song.h"
 
 // -1 to go on, or the exit code with its message printed: 1 for a module
 // with no orders to play, 2 for a --start-order the show never reaches.
-int check_song_and_start(const LauncherOptions& options, const PlayerSetup& music);
+int check_song_and_start(unsigned start_order, const PlayerSetup& music);
 
 // The module's path, for messages.
 std::string song_name(const PlayerSetup& music);
