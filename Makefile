@@ -7,7 +7,7 @@ JOBS   ?= $(shell nproc)
 # make bench RECORD=1: the whole-show recordings too.
 RECORD ?= 0
 
-.PHONY: all deps test-deps configure build show check web web-build web-check web-bench bench assets music golden clean
+.PHONY: all deps test-deps configure build show check install web web-build web-check web-dist web-bench deb deb-check bench assets music golden clean
 
 all: build
 
@@ -36,6 +36,22 @@ check: test-deps
 	@cmake --build --preset $(PRESET) -j$(JOBS)
 	@scripts/check $(PRESET) $(JOBS)
 
+# Installs the programs, their data, man pages, desktop entry, icons and
+# AppStream metadata under PREFIX (DESTDIR as usual for a staged install).
+PREFIX ?= /usr/local
+install: build
+	@DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, built by dpkg-buildpackage from a clean copy of the
+# tree: build/deb/orrowind_VERSION_ARCH.deb. deb-check lints, lists,
+# installs into a scratch root and runs it.
+deb:
+	@scripts/install-deps show packaging
+	@scripts/deb $(JOBS)
+
+deb-check: deb
+	@scripts/deb-check build/deb/orrowind_*.deb
+
 # The page: the wasm build (Debian's emscripten; libxmp built from Debian's
 # source the first time) of the show into build/web/, static files to serve.
 web:
@@ -43,6 +59,14 @@ web:
 	@cmake --preset web >/dev/null
 	@cmake --build --preset web -j$(JOBS) --target web_page
 	@echo "make web: the page is in build/web/ (python3 -m http.server -d build/web -b 127.0.0.1 8000)"
+
+# The page's folder as build/orrowind-web-VERSION.tar.gz for a static host,
+# with precompressed twins and HOSTING.md.
+web-dist:
+	@scripts/install-deps web
+	@cmake --preset web >/dev/null
+	@cmake --build --preset web -j$(JOBS) --target web_dist
+	@echo "make web-dist: $$(ls build/orrowind-web-*.tar.gz)"
 
 # The web tests: under node against the native program (built here first),
 # and the page in headless Chromium.

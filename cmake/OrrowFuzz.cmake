@@ -33,7 +33,8 @@ function(orrow_fuzz_target name)
     OUTPUT ${binary}
     COMMAND ${ORROW_FUZZ_CXX} -std=c++20 -O1 -g -Wall -Wextra -Wconversion -Wshadow
             -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-            -I${CMAKE_SOURCE_DIR} ${ARG_SOURCES} ${main} -o ${binary}
+            -I${CMAKE_SOURCE_DIR} "-DORROW_PACKAGE_VERSION=\"${PROJECT_VERSION}\""
+            ${ARG_SOURCES} ${main} -o ${binary}
     DEPENDS ${ARG_SOURCES} ${main}
     COMMENT "Building the fuzz target ${name} with ${ORROW_FUZZ_CXX}"
     VERBATIM)

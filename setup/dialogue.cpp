@@ -10,6 +10,7 @@
 #include "setup/answer.h"
 #include "setup/config_file.h"
 #include "system/standard_handles.h"
+#include "system/version.h"
 
 SetupAnswers setup_answers;
 
@@ -188,7 +189,7 @@ int velkoset_main(int argc, const char* const argv[], std::FILE* console_in, std
     };
     const bool help = is("--help", "-h");
     if (help || is("--version", "-V")) {
-        if (show(console, help ? USAGE : "velkoset 1.0b\n")) return EXIT_OK;
+        if (show(console, help ? USAGE : ORROW_VERSION_LINE("velkoset 1.0b"))) return EXIT_OK;
         std::fprintf(console_err, "velkoset: cannot write to standard output: %s\n", std::strerror(console.error));
         return EXIT_FAILED;
     }

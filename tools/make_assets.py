@@ -50,12 +50,15 @@ def model_layout_h():
              "    std::uint16_t morph_target;",
              "};",
              "",
+             "// The models by name (model(MODEL_LANTERN) is model 9).",
+             ] + ["constexpr int MODEL_%s = %d;" % (models.NAMES[n], n) for n in sorted(models.NAMES)] + [
+             "",
              "// Model n at n - 1.",
              "constexpr std::array<ModelLayout, MODEL_COUNT> model_layout{{"]
     for number in sorted(models.LAYOUT):
         vt, nv, ft, nf, mt = models.LAYOUT[number]
         fields = ", ".join(cpp.grouped(v) for v in (vt, ft, nv, nf, mt or 0))
-        lines.append("    {%s},  // model %d" % (fields, number))
+        lines.append("    {%s},  // model %d, MODEL_%s" % (fields, number, models.NAMES[number]))
     lines.append("}};")
     return "\n".join(lines) + "\n"
 

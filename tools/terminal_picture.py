@@ -5,7 +5,7 @@ Runs velkorin --display terminal in a tmux pane of 160 x 50 cells (a tmux
 server of its own), in virtual time at one frame a second so that a frame
 stands still in the pane, and takes the pane's cells with their colours
 (capture-pane -e) at the centre-piece. Each cell is then drawn as a terminal
-would draw it, with the text mode's own 8 x 16 font (host/font_cp437.cpp):
+would draw it, with the text mode's own 8 x 16 font (host/screen/font_cp437.cpp):
 its character in the foreground colour on the background colour.
 
     python3 tools/terminal_picture.py [build/default/host/velkorin] [docs/terminal-centrepiece.png]
@@ -30,11 +30,11 @@ SGR = re.compile(r"\x1b\[([0-9;]*)m")
 
 
 def load_font():
-    """The 256 glyphs of host/font_cp437.cpp, 16 row bytes each, by character."""
-    text = open(os.path.join(REPO, "host", "font_cp437.cpp"), encoding="utf-8").read()
+    """The 256 glyphs of host/screen/font_cp437.cpp, 16 row bytes each, by character."""
+    text = open(os.path.join(REPO, "host", "screen", "font_cp437.cpp"), encoding="utf-8").read()
     rows = re.findall(r"\{((?:0x[0-9A-F]{2}, ){15}0x[0-9A-F]{2})\}", text)
     if len(rows) != 256:
-        raise SystemExit("terminal_picture: host/font_cp437.cpp does not hold 256 glyphs")
+        raise SystemExit("terminal_picture: host/screen/font_cp437.cpp does not hold 256 glyphs")
     return {cp437_char(code): [int(b, 16) for b in row.split(", ")] for code, row in enumerate(rows)}
 
 

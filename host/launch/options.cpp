@@ -8,11 +8,12 @@
 #include "host/record/ffmpeg_sink.h"
 #include "host/record/video_format.h"
 #include "platform/exit_codes.h"
+#include "system/version.h"
 
 namespace {
 
 constexpr const char* PROGRAM = "velkorin";
-constexpr const char* VERSION = "velkorin 1.31b\n";
+constexpr const char* VERSION = ORROW_VERSION_LINE("velkorin 1.31b");
 
 constexpr Choice<Display> DISPLAYS[] = {
     {"auto", Display::automatic}, {"window", Display::window}, {"terminal", Display::terminal}, {"none", Display::none}};

@@ -17,22 +17,40 @@ struct ModelLayout {
     std::uint16_t morph_target;
 };
 
+// The models by name (model(MODEL_LANTERN) is model 9).
+constexpr int MODEL_POD = 1;
+constexpr int MODEL_NACELLE = 2;
+constexpr int MODEL_TURBINE = 3;
+constexpr int MODEL_GLASS_RIGHT = 4;
+constexpr int MODEL_GLASS_LEFT = 5;
+constexpr int MODEL_DOLPHIN = 6;
+constexpr int MODEL_VANES = 7;
+constexpr int MODEL_SPINDLE_STAR = 8;
+constexpr int MODEL_LANTERN = 9;
+constexpr int MODEL_PYRAMID = 10;
+constexpr int MODEL_PLATE_CODE = 11;
+constexpr int MODEL_PLATE_MUSIC = 12;
+constexpr int MODEL_PLATE_GRAPHICS = 13;
+constexpr int MODEL_CUBE_SMALL = 14;
+constexpr int MODEL_CUBE_LARGE = 15;
+constexpr int MODEL_EMBLEM_PLATE = 16;
+
 // Model n at n - 1.
 constexpr std::array<ModelLayout, MODEL_COUNT> model_layout{{
-    {12'420, 17'550, 285, 563, 15'840},  // model 1
-    {0, 2'460, 205, 372, 0},  // model 2
-    {9'900, 10'500, 50, 96, 0},  // model 3
-    {28'810, 29'206, 33, 48, 0},  // model 4
-    {30'166, 30'562, 33, 48, 0},  // model 5
-    {31'522, 31'792, 15, 26, 31'702},  // model 6
-    {32'312, 32'696, 32, 40, 0},  // model 7
-    {33'496, 33'928, 36, 64, 0},  // model 8
-    {35'208, 39'636, 369, 641, 0},  // model 9
-    {52'456, 52'516, 5, 6, 0},  // model 10
-    {53'308, 54'388, 90, 82, 0},  // model 11
-    {56'028, 56'832, 67, 59, 0},  // model 12
-    {58'012, 58'468, 38, 32, 0},  // model 13
-    {52'636, 52'732, 8, 12, 0},  // model 14
-    {52'972, 53'068, 8, 12, 0},  // model 15
-    {59'108, 59'864, 63, 57, 0},  // model 16
+    {12'420, 17'550, 285, 563, 15'840},  // model 1, MODEL_POD
+    {0, 2'460, 205, 372, 0},  // model 2, MODEL_NACELLE
+    {9'900, 10'500, 50, 96, 0},  // model 3, MODEL_TURBINE
+    {28'810, 29'206, 33, 48, 0},  // model 4, MODEL_GLASS_RIGHT
+    {30'166, 30'562, 33, 48, 0},  // model 5, MODEL_GLASS_LEFT
+    {31'522, 31'792, 15, 26, 31'702},  // model 6, MODEL_DOLPHIN
+    {32'312, 32'696, 32, 40, 0},  // model 7, MODEL_VANES
+    {33'496, 33'928, 36, 64, 0},  // model 8, MODEL_SPINDLE_STAR
+    {35'208, 39'636, 369, 641, 0},  // model 9, MODEL_LANTERN
+    {52'456, 52'516, 5, 6, 0},  // model 10, MODEL_PYRAMID
+    {53'308, 54'388, 90, 82, 0},  // model 11, MODEL_PLATE_CODE
+    {56'028, 56'832, 67, 59, 0},  // model 12, MODEL_PLATE_MUSIC
+    {58'012, 58'468, 38, 32, 0},  // model 13, MODEL_PLATE_GRAPHICS
+    {52'636, 52'732, 8, 12, 0},  // model 14, MODEL_CUBE_SMALL
+    {52'972, 53'068, 8, 12, 0},  // model 15, MODEL_CUBE_LARGE
+    {59'108, 59'864, 63, 57, 0},  // model 16, MODEL_EMBLEM_PLATE
 }};

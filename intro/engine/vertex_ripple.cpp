@@ -32,7 +32,7 @@ constexpr std::uint16_t QUARTER_PAST_HALF = 0x500;
 
 void ripple_wave() {
     const std::uint16_t p = engine_settings.ripple_phase;
-    const Model& wave = model(9);
+    const Model& wave = model(MODEL_LANTERN);
     Vertex* vertices = vertex_table(wave.vertices);
     for (int i = 0; i < wave.vertex_count; ++i) {
         Vertex& v = vertices[i];

@@ -11,18 +11,18 @@
 #include "intro/scenes/scenes.h"
 
 std::array<ObjectInstance, 2> ripple_list{
-    place(9, DRAW_ENVMAP, 0, 0, -100, 0, 0, 1024),
-    place(10, DRAW_FLAT, 0, 0, -100, 0, 0, 0),
+    place(MODEL_LANTERN, DRAW_ENVMAP, 0, 0, -100, 0, 0, 1024),
+    place(MODEL_PYRAMID, DRAW_FLAT, 0, 0, -100, 0, 0, 0),
 };
 std::array<ObjectInstance, 1> plate_list{
-    place(16, DRAW_FLAT, 0, 0, 0, 0, 0, 1024),
+    place(MODEL_EMBLEM_PLATE, DRAW_FLAT, 0, 0, 0, 0, 0, 1024),
 };
 
 namespace {
 
 ObjectInstance& centre_piece = ripple_list[0];
 ObjectInstance& satellite = ripple_list[1];
-const Model& centre_model = model(9);
+const Model& centre_model = model(MODEL_LANTERN);
 constexpr std::uint16_t CENTRE_SAVE_OFFSET = 0;
 constexpr std::uint16_t RIPPLE_FREQUENCY = 50;
 

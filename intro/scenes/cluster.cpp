@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr ObjectInstance small_cube = place(14, DRAW_BUMP, 0, 0, 0, 0, 0, 0);
+constexpr ObjectInstance small_cube = place(MODEL_CUBE_SMALL, DRAW_BUMP, 0, 0, 0, 0, 0, 0);
 
 // Pushes a coordinate away from the centre; a zero coordinate stays.
 constexpr std::int16_t pushed(std::int16_t c, std::int16_t push) {
@@ -22,7 +22,7 @@ constexpr std::int16_t pushed(std::int16_t c, std::int16_t push) {
 // Stored at the centre: the first frame draws all thirteen there, and its
 // last step puts the small ones on their rest positions.
 std::array<ObjectInstance, CLUSTER_OBJECTS> cluster_list{
-    place(15, DRAW_BUMP, 0, 0, 0, 0, 0, 0),
+    place(MODEL_CUBE_LARGE, DRAW_BUMP, 0, 0, 0, 0, 0, 0),
     small_cube, small_cube, small_cube, small_cube, small_cube, small_cube,
     small_cube, small_cube, small_cube, small_cube, small_cube, small_cube,
 };

@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr ObjectInstance body = morphing(place(1, DRAW_ENVMAP, 0, 150, 200, 0, 0, 1024), 1, 255, 2);
+constexpr ObjectInstance body =
+    morphing(place(MODEL_POD, DRAW_ENVMAP, 0, 150, 200, 0, 0, 1024), MODEL_POD, 255, 2);
 constexpr ObjectInstance name_plate(int model_number) {
     return place(model_number, DRAW_FLAT, 0, 0, 0, 1024, 0, 0);
 }
@@ -21,13 +22,13 @@ constexpr ObjectInstance name_plate(int model_number) {
 std::array<ObjectInstance, 5> credits_group_list{
     body,
     body,
-    place(14, DRAW_BUMP, 0, 50, 0, 0, 0, 0),
-    place(14, DRAW_BUMP, 0, 0, 0, 0, 0, 0),
-    place(14, DRAW_BUMP, 0, -50, 0, 0, 0, 0),
+    place(MODEL_CUBE_SMALL, DRAW_BUMP, 0, 50, 0, 0, 0, 0),
+    place(MODEL_CUBE_SMALL, DRAW_BUMP, 0, 0, 0, 0, 0, 0),
+    place(MODEL_CUBE_SMALL, DRAW_BUMP, 0, -50, 0, 0, 0, 0),
 };
-std::array<ObjectInstance, 1> credit_list_1{name_plate(11)};
-std::array<ObjectInstance, 1> credit_list_2{name_plate(12)};
-std::array<ObjectInstance, 1> credit_list_3{name_plate(13)};
+std::array<ObjectInstance, 1> credit_list_1{name_plate(MODEL_PLATE_CODE)};
+std::array<ObjectInstance, 1> credit_list_2{name_plate(MODEL_PLATE_MUSIC)};
+std::array<ObjectInstance, 1> credit_list_3{name_plate(MODEL_PLATE_GRAPHICS)};
 
 namespace {
 
@@ -48,13 +49,13 @@ constexpr std::uint16_t WORD_ROW = 18;
 constexpr std::uint16_t RIPPLE_FREQUENCY = 50;
 
 const Credit credits[] = {
-    {.plate = credit_list_1.data(), .model_number = 11, .save_offset = 0,
+    {.plate = credit_list_1.data(), .model_number = MODEL_PLATE_CODE, .save_offset = 0,
      .word_column = 0, .word_pairs = 35, .word_x = 125, .last_ms = 10'000,
      .phase_base = 0, .turn_base = 0, .turn_start = 698, .slide_base = 0, .slide_start = -350},
-    {.plate = credit_list_2.data(), .model_number = 12, .save_offset = 1'200,
+    {.plate = credit_list_2.data(), .model_number = MODEL_PLATE_MUSIC, .save_offset = 1'200,
      .word_column = 124, .word_pairs = 33, .word_x = 127, .last_ms = 20'700,
      .phase_base = 4'096, .turn_base = 10'000, .turn_start = 798, .slide_base = 10'000, .slide_start = -250},
-    {.plate = credit_list_3.data(), .model_number = 13, .save_offset = 2'400,
+    {.plate = credit_list_3.data(), .model_number = MODEL_PLATE_GRAPHICS, .save_offset = 2'400,
      .word_column = 70, .word_pairs = 27, .word_x = 133, .last_ms = 30'000,
      .phase_base = 20'700, .turn_base = 2'200, .turn_start = 286, .slide_base = 20'700, .slide_start = -250},
 };

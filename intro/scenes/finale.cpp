@@ -14,7 +14,8 @@
 namespace {
 
 ObjectInstance cube_at(int i) {
-    return place(14, DRAW_BUMP, finale_positions[i][0], finale_positions[i][1], finale_positions[i][2], 0, 0, 0);
+    return place(MODEL_CUBE_SMALL, DRAW_BUMP, finale_positions[i][0], finale_positions[i][1], finale_positions[i][2],
+                 0, 0, 0);
 }
 
 template <std::size_t... I>

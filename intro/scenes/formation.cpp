@@ -16,17 +16,19 @@ constexpr std::uint16_t TINT_128 = tint_mode(0x80);
 constexpr ObjectInstance at_rest(int model_number, std::uint16_t mode) {
     return place(model_number, mode, 0, 0, 0, 0, 0, 0);
 }
-constexpr ObjectInstance flock_member(std::uint8_t phase) { return morphing(at_rest(6, DRAW_ENVMAP), 6, phase, 0); }
+constexpr ObjectInstance flock_member(std::uint8_t phase) {
+    return morphing(at_rest(MODEL_DOLPHIN, DRAW_ENVMAP), MODEL_DOLPHIN, phase, 0);
+}
 
 }  // namespace
 
 std::array<ObjectInstance, FORMATION_OBJECTS> formation_list{
-    at_rest(2, DRAW_ENVMAP),                          // compound body
-    morphing(at_rest(1, DRAW_ENVMAP), 1, 255, 2),     // the title's body
-    at_rest(3, DRAW_ENVMAP), at_rest(3, DRAW_ENVMAP), // its two spinning wheels
-    at_rest(4, TINT_64), at_rest(5, TINT_64),         // its fins
-    at_rest(7, TINT_128), at_rest(8, DRAW_ENVMAP),    // first pair
-    at_rest(7, TINT_128), at_rest(8, DRAW_ENVMAP),    // its mirror
+    at_rest(MODEL_NACELLE, DRAW_ENVMAP),                                 // compound body
+    morphing(at_rest(MODEL_POD, DRAW_ENVMAP), MODEL_POD, 255, 2),        // the title's body
+    at_rest(MODEL_TURBINE, DRAW_ENVMAP), at_rest(MODEL_TURBINE, DRAW_ENVMAP),  // its two spinning wheels
+    at_rest(MODEL_GLASS_RIGHT, TINT_64), at_rest(MODEL_GLASS_LEFT, TINT_64),   // its fins
+    at_rest(MODEL_VANES, TINT_128), at_rest(MODEL_SPINDLE_STAR, DRAW_ENVMAP),  // first pair
+    at_rest(MODEL_VANES, TINT_128), at_rest(MODEL_SPINDLE_STAR, DRAW_ENVMAP),  // its mirror
     flock_member(16), flock_member(32), flock_member(48), flock_member(80), flock_member(96), flock_member(112),
 };
 

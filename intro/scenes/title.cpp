@@ -9,7 +9,7 @@
 #include "intro/scenes/scenes.h"
 
 std::array<ObjectInstance, 1> title_list{
-    morphing(place(1, DRAW_ENVMAP, 0, 0, 0, 0, 768, 1024), 1, 0, 0),
+    morphing(place(MODEL_POD, DRAW_ENVMAP, 0, 0, 0, 0, 768, 1024), MODEL_POD, 0, 0),
 };
 
 namespace {

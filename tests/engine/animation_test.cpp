@@ -95,7 +95,7 @@ class Ripples : public EngineTest {
     }
     // A stand-in for model 9 at its offset in the block.
     Model wave_at_model_9(const std::vector<Point>& points) {
-        Model m = model(9);
+        Model m = model(MODEL_LANTERN);
         for (int i = 0; i < m.vertex_count; ++i) {
             const Point p = i < static_cast<int>(points.size()) ? points[static_cast<std::size_t>(i)] : Point{0, 0, 0};
             Vertex& v = vertex_table(m.vertices)[i];

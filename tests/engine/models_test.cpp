@@ -129,7 +129,7 @@ TEST(ModelTable, TablesFollowOneAnotherWithoutGapsUpTo61004) {
         end = t.start + t.bytes;
     }
     EXPECT_EQ(end, 61'004u);
-    EXPECT_EQ(model(9).vertex_count * sizeof(Vertex), 4'428u);
+    EXPECT_EQ(model(MODEL_LANTERN).vertex_count * sizeof(Vertex), 4'428u);
 }
 
 }  // namespace

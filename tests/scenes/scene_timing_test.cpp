@@ -117,7 +117,7 @@ TEST_F(SceneFixture, RippleStageBoundaries) {
 
 TEST_F(SceneFixture, FlashTakesFiveStepsWhateverTheClockThenRipples) {
     enter_ripple();
-    const Model& m = model(9);
+    const Model& m = model(MODEL_LANTERN);
     const Vertex rest = vertex_table(m.vertices)[0];
     for (const std::uint32_t t : {19'161u, 25'000u, 26'000u, 27'000u, 28'000u}) {
         at_part_clock(t);

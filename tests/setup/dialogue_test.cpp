@@ -81,7 +81,8 @@ TEST(Dialogue, HelpAndVersionEndAtOnceAndWriteNothing) {
         const char* out_start;
     };
     for (const Case c : {Case{"--help", "Usage: velkoset\n"}, Case{"-h", "Usage: velkoset\n"},
-                         Case{"--version", "velkoset 1.0b\n"}, Case{"-V", "velkoset 1.0b\n"}}) {
+                         Case{"--version", "velkoset 1.0b (orrowind " ORROW_PACKAGE_VERSION ")\n"},
+                         Case{"-V", "velkoset 1.0b (orrowind " ORROW_PACKAGE_VERSION ")\n"}}) {
         ScratchFolder folder;
         VelkosetRun run(folder.path, "1 240 5\n");
         run.args = {c.arg};

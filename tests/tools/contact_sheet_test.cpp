@@ -1,12 +1,14 @@
 // Runs the contact-sheet program into a temporary file and checks the
 // picture: its size, and that every cell shows a model over its background.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 #include <unistd.h>
 
 #include "tools/contact_sheet/rgb_image.h"
@@ -68,6 +70,43 @@ TEST_F(ContactSheet, EveryCellShowsItsModelOverTheBackground) {
             }
             EXPECT_GE(model_pixels, MIN_MODEL_PIXELS) << "model " << row + 1 << ", cell " << column + 1;
         }
+    }
+}
+
+// The icon at each installed size: square, its corners transparent, the
+// cube opaque over most of the middle, and shaded, not one flat colour.
+TEST(ContactSheetIcon, IsTheCubeOnATransparentSquareAtEachSize) {
+    for (const int size : {48, 128, 256}) {
+        const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                           ("icon-" + std::to_string(getpid()) + "-" + std::to_string(size) + ".png");
+        const std::string command =
+            std::string(CONTACT_SHEET_PATH) + " --icon " + std::to_string(size) + " '" + path.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << size;
+        png_image header{};
+        header.version = PNG_IMAGE_VERSION;
+        ASSERT_NE(png_image_begin_read_from_file(&header, path.string().c_str()), 0) << header.message;
+        header.format = PNG_FORMAT_RGBA;
+        std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(header));
+        ASSERT_NE(png_image_finish_read(&header, nullptr, rgba.data(), 0, nullptr), 0) << header.message;
+        std::filesystem::remove(path);
+        ASSERT_EQ(header.width, static_cast<png_uint_32>(size));
+        ASSERT_EQ(header.height, static_cast<png_uint_32>(size));
+        const auto alpha = [&](int x, int y) { return rgba[static_cast<std::size_t>(y * size + x) * 4 + 3]; };
+        for (const auto& [x, y] : {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}}) {
+            EXPECT_EQ(alpha(x, y), 0) << size << ": corner " << x << "," << y;
+        }
+        int opaque_middle = 0;
+        std::set<Colour> shades;
+        for (int y = size / 4; y < size * 3 / 4; ++y) {
+            for (int x = size / 4; x < size * 3 / 4; ++x) {
+                if (alpha(x, y) != 255) continue;
+                ++opaque_middle;
+                const std::uint8_t* p = &rgba[static_cast<std::size_t>(y * size + x) * 4];
+                shades.insert({p[0], p[1], p[2]});
+            }
+        }
+        EXPECT_GE(opaque_middle, size * size / 4 * 9 / 10) << size;
+        EXPECT_GE(shades.size(), 16u) << size;
     }
 }
 

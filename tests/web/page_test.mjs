@@ -11,7 +11,11 @@
 //   show,
 // - a refused parameter puts the program's one line where the picture
 //   would be, and no frame is made; ?order-ms=20 plays to its end; the page
-//   without a query plays.
+//   without a query plays,
+// - the landing names the package's version (ORROW_VERSION),
+// - the page works in a sub-folder of the server (served at /demos/orrowind/),
+// - where the folder has precompressed twins (make web-dist's archive,
+//   unpacked), the page plays from them.
 // Screenshots of the page are left in ORROW_WEB_TEST_OUT to be looked at.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -22,7 +26,7 @@ import puppeteer from 'puppeteer-core';
 import { readIndexedPng } from './png.mjs';
 import { serve } from './serve.mjs';
 
-const { NATIVE_VELKORIN, ORROW_WEB_PAGE, ORROW_WEB_TEST_OUT } = process.env;
+const { NATIVE_VELKORIN, ORROW_WEB_PAGE, ORROW_WEB_TEST_OUT, ORROW_VERSION } = process.env;
 const WAIT_LIMIT_MS = 120_000;  // only a hang waits this long
 const MEASURE_S = 8;
 const out = ORROW_WEB_TEST_OUT ?? os.tmpdir();
@@ -65,6 +69,8 @@ async function open(browser, url, query) {
 async function fromOrder20(browser, url) {
   const page = await open(browser, url, 'start-order=20');
   check((await status(page)).frames === 0, 'frames before the click');
+  const landing = await page.evaluate(() => document.getElementById('landing').textContent.replace(/\s+/g, ' '));
+  check(landing.includes(`Orrowind ${ORROW_VERSION}`), `the landing does not name version ${ORROW_VERSION}: ${landing}`);
   await page.mouse.click(480, 300);
   await waitFor(page, () => velkorin.shown > 10, 'the first frames shown');
   // What was first produced is from order 20 on: nothing before it shown.
@@ -178,8 +184,10 @@ async function shortOrdersEnd(browser, url) {
   await page.close();
 }
 
-const server = await serve(path.resolve(ORROW_WEB_PAGE));
-const url = `http://127.0.0.1:${server.address().port}`;
+// Served in a sub-folder, as the page works at any path.
+const BASE = '/demos/orrowind/';
+const server = await serve(path.resolve(ORROW_WEB_PAGE), BASE);
+const url = `http://127.0.0.1:${server.address().port}${BASE.slice(0, -1)}`;
 const browser = await puppeteer.launch({
   executablePath: '/usr/bin/chromium', headless: true, protocolTimeout: 900_000,
   args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
@@ -192,6 +200,10 @@ try {
   await refusedParameter(browser, url);
   await shortOrdersEnd(browser, url);
   await withoutAQuery(browser, url);
+  const twins = fs.readdirSync(ORROW_WEB_PAGE).filter((f) => f.endsWith('.gz') || f.endsWith('.br'));
+  console.log(`served from ${ORROW_WEB_PAGE}: ${twins.length} twins there; sent ${server.encoded.br} Brotli, ` +
+    `${server.encoded.gzip} gzip`);
+  check(twins.length === 0 || server.encoded.br + server.encoded.gzip > 0, 'no precompressed twin was sent');
 } catch (error) {
   console.error(error.message);
   failed = true;

@@ -71,7 +71,7 @@ async function open(query = '', viewport = DESKTOP, before = async () => {}) {
 
 async function landingByKeyboard() {
   const page = await open();
-  check((await text(page, 'h1')) === 'Orrowind', 'no name on the landing');
+  check(/^Orrowind \S/.test(await text(page, 'h1')), 'no name and version on the landing');
   check(/\d\.\d MB/.test(await text(page, '#load-text')), 'no size to load on the landing');
   check(await visible(page, '#flash-note'), 'no photosensitivity note on the landing');
   check(await visible(page, 'progress#progress'), 'no progress bar');

@@ -34,6 +34,27 @@ LAYOUT = {
     16: (59108, 63, 59864, 57, None),
 }
 
+# The models by name, as the scenes call them (model_layout.h carries them
+# beside their numbers).
+NAMES = {
+    1: "POD",                 # the title's round pod, morphing into a star
+    2: "NACELLE",             # the compound body
+    3: "TURBINE",             # the disc in its intake
+    4: "GLASS_RIGHT",         # the compound body's glass fins
+    5: "GLASS_LEFT",
+    6: "DOLPHIN",             # one of the shoal
+    7: "VANES",               # the glass round a star of a pair
+    8: "SPINDLE_STAR",
+    9: "LANTERN",             # the centre-piece
+    10: "PYRAMID",            # the satellite
+    11: "PLATE_CODE",         # the name plates
+    12: "PLATE_MUSIC",
+    13: "PLATE_GRAPHICS",
+    14: "CUBE_SMALL",
+    15: "CUBE_LARGE",
+    16: "EMBLEM_PLATE",
+}
+
 # The handles on the name plates (and on the end screen).
 CODE_HANDLE = "ZYLEK"
 MUSIC_HANDLE = "TONIK"
@@ -53,6 +74,7 @@ def half_turn_x(mesh):
 BODY_RADIUS = 62
 BODY_RINGS = 14
 STAR_THICKNESS = 0.5
+VENT_ANGLE = 177.5
 
 
 def _body_ring_counts():
@@ -78,7 +100,11 @@ def _body_ring_counts():
 def _body_ring_angles():
     # from the front pole (towards the viewer) to the vent at the back
     first, last = math.radians(9), math.radians(171)
-    return [first + (last - first) * k / (BODY_RINGS - 1) for k in range(BODY_RINGS)]
+    angles = [first + (last - first) * k / (BODY_RINGS - 1) for k in range(BODY_RINGS)]
+    # the vent's ring drawn in close to the pole: seen from behind (the star
+    # turns its back at about 62 s) the opening is a speck, not a black hole
+    angles[-1] = math.radians(VENT_ANGLE)
+    return angles
 
 
 def _star_radius(phi):
@@ -141,10 +167,11 @@ def model_2():
         pod = lathe([(-34, 0), (-26, 6), (10, 7.5), (40, 5.5), (52, 0)], 7, axis="z")
         pod.translate(0, side * 71, 0)
         mesh.append(pod)
-    mesh.set_colour(0)
-    # the core glows in the brass ramp
+    # brass, with a blue-white core: the fins' glass over brass lands in
+    # ramp 3 and over the core in ramp 1, which no model is based in
+    mesh.set_colour(128)
     for f in mesh.faces[len(cowl.faces):len(cowl.faces) + len(core.faces)]:
-        f[3] = 128
+        f[3] = 0
     return half_turn_z(mesh)
 
 
@@ -226,7 +253,7 @@ def model_6():
         return (x, y + side * 12.0 * ((z - 2) / 30) ** 1.5, z)
     target = [beat(v, -1) for v in dolphin.verts]
     dolphin.map_points(lambda v: beat(v, 1))
-    dolphin.set_colour(192)
+    dolphin.set_colour(0)
     dolphin.morph = target
     return dolphin
 
@@ -262,7 +289,9 @@ def model_8():
 
 # --- 9: the centre-piece: a slotted silver lantern with a liquid core ----
 
-LANTERN_RADIUS = 84
+# small enough that the satellite, whose orbit keeps it behind the lantern
+# and 22 degrees off the view from the tumble on, shows beside it
+LANTERN_RADIUS = 64
 LANTERN_SEGMENTS = 39
 LANTERN_RING_ANGLES = (40, 62, 84, 106, 128, 150)   # from the top, degrees
 LANTERN_WINDOW_BAND = 2                              # the band round the middle
@@ -305,7 +334,7 @@ def model_9():
 
 def model_10():
     mesh = Mesh()
-    base = [mesh.add_vertex((x, y, 213)) for x, y in ((-15, -15), (15, -15), (15, 15), (-15, 15))]
+    base = [mesh.add_vertex((x, y, 213)) for x, y in ((-20, -20), (20, -20), (20, 20), (-20, 20))]
     apex = mesh.add_vertex((0, 0, 177))
     mesh.add_face(base[0], base[1], base[2])
     mesh.add_face(base[0], base[2], base[3])

@@ -5,23 +5,33 @@
 
 namespace {
 
-png_image rgb_header(int width, int height) {
+png_image rgb_header(int width, int height, png_uint_32 format = PNG_FORMAT_RGB) {
     png_image header{};
     header.version = PNG_IMAGE_VERSION;
-    header.format = PNG_FORMAT_RGB;
+    header.format = format;
     header.width = static_cast<png_uint_32>(width);
     header.height = static_cast<png_uint_32>(height);
     return header;
+}
+
+bool write_png(png_image& header, const std::string& path, const void* pixels, std::string& error) {
+    const bool written = png_image_write_to_file(&header, path.c_str(), 0, pixels, 0, nullptr) != 0;
+    if (!written) error = header.message;
+    png_image_free(&header);
+    return written;
 }
 
 }  // namespace
 
 bool write_rgb_png(const std::string& path, const RgbImage& image, std::string& error) {
     png_image header = rgb_header(image.width, image.height);
-    const bool written = png_image_write_to_file(&header, path.c_str(), 0, image.pixels.data(), 0, nullptr) != 0;
-    if (!written) error = header.message;
-    png_image_free(&header);
-    return written;
+    return write_png(header, path, image.pixels.data(), error);
+}
+
+bool write_rgba_png(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
+                    std::string& error) {
+    png_image header = rgb_header(width, height, PNG_FORMAT_RGBA);
+    return write_png(header, path, rgba.data(), error);
 }
 
 bool read_rgb_png(const std::string& path, RgbImage& image, std::string& error) {

@@ -25,3 +25,6 @@ static_assert(sizeof(Rgb) == 3);
 // Both return false on failure, with libpng's message in error.
 bool write_rgb_png(const std::string& path, const RgbImage& image, std::string& error);
 bool read_rgb_png(const std::string& path, RgbImage& image, std::string& error);
+// Four bytes a pixel, row-major, alpha last (the icons).
+bool write_rgba_png(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
+                    std::string& error);

@@ -2,7 +2,8 @@
 # page fetches as it opens (LOADED: the module's script, wasm and data), @LOAD_SIZE@, the
 # same in MB for people, and @NFO_LINK@, the end screen's link to ORROW.NFO
 # when NFO is true; @PAGE_URL@, URL (the page's address when it is known,
-# for the link previews' picture, which some sites want whole).
+# for the link previews' picture, which some sites want whole); and
+# @PROJECT_VERSION@, VERSION, which the landing names.
 set(LOAD_BYTES 0)
 foreach(file ${LOADED})
   file(SIZE ${file} size)
@@ -18,5 +19,6 @@ else()
   set(NFO_LINK "")
 endif()
 set(PAGE_URL "${URL}")
+set(PROJECT_VERSION "${VERSION}")
 configure_file(${IN} ${OUT}.part @ONLY)
 file(RENAME ${OUT}.part ${OUT})

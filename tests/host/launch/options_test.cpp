@@ -171,7 +171,8 @@ TEST(Options, HelpIsNamedAsTheProgramFitsEightyColumnsAndListsTheExitCodes) {
     for (const char* flag : {"--version", "-V"}) {
         const Parsed v = parse({"--fps", "30", flag});
         EXPECT_EQ(v.code, 0);
-        EXPECT_EQ(v.out, "velkorin 1.31b\n");
+        // The intro's own version and the package's, set once by the build.
+        EXPECT_EQ(v.out, "velkorin 1.31b (orrowind " ORROW_PACKAGE_VERSION ")\n");
     }
 }
 
