@@ -33,7 +33,15 @@ const screen = new Screen(canvas);
 player.classList.toggle('square', query.getAll('aspect').at(-1) === 'square');
 const touch = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
 const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)').matches;
-const startAtMs = query.has('t') ? Math.max(0, Number(query.getAll('t').at(-1)) * 1000 || 0) : null;
+// Where a link to a moment starts (?t=S, seconds or m:ss), for the start
+// button to say; null without one.
+function startAt() {
+  const given = query.getAll('t').at(-1);
+  if (given === undefined) return null;
+  const parts = given.match(/^(?:(\d+):)?(\d+(?:\.\d+)?)$/);
+  return parts ? { ms: 1000 * (60 * Number(parts[1] ?? 0) + Number(parts[2])) } : { name: given };
+}
+const startAtLink = startAt();
 
 // The command line: the query, which the program reads as its options.
 function programArguments() {
@@ -174,7 +182,7 @@ function animate(pageMs) {
   const latest = queue.take(clock.at(pageMs));
   if (latest) {
     screen.draw(latest.indices, latest.palette, latest.width, latest.height);
-    if (!lastShown && startAtMs !== null && typeof status.seek === 'function') status.seek(startAtMs);
+    if (!lastShown && startAtLink?.ms !== undefined && typeof status.seek === 'function') status.seek(startAtLink.ms);
     lastShown = latest;
     status.order = latest.order;
     status.shownMs = latest.showMs;
@@ -257,12 +265,12 @@ function again() {
 
 function load() {
   if (touch) start.textContent = 'Tap to start';
-  if (startAtMs !== null) start.textContent += ` at ${formatTime(startAtMs)}`;
+  if (startAtLink !== null) start.textContent += ` at ${startAtLink.name ?? formatTime(startAtLink.ms)}`;
   loading.then((loaded) => {
     program = loaded;
     status.loaded = true;
     if (wanted) run();
-    else if (startAtMs !== null && !reducedMotion) autoStart();
+    else if (startAtLink !== null && !reducedMotion) autoStart();
   }, (error) => {
     console.error(error);
     showError('The show could not be loaded', `${error.message}.`,
