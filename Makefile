@@ -74,7 +74,7 @@ web-check: web-build
 	@scripts/check web $(JOBS)
 
 web-build:
-	@scripts/install-deps show tests web
+	@scripts/install-deps show tests web web-tests
 	@test -f build/default/build.ninja || cmake --preset default
 	@cmake --build --preset default -j$(JOBS) --target velkorin
 	@cmake --preset web >/dev/null

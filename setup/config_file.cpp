@@ -13,8 +13,9 @@
 
 namespace {
 
-// A closed console (SIGPIPE, SIGHUP) breaks the dialogue off as Ctrl+C does.
-constexpr std::array<int, 4> BREAK_SIGNALS = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+// A closed console (SIGPIPE, SIGHUP) and Ctrl+\ (SIGQUIT) break the
+// dialogue off as Ctrl+C does.
+constexpr std::array<int, 5> BREAK_SIGNALS = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT};
 
 // The signal handler reaches these, so they are plain static data.
 struct ConfigFile {

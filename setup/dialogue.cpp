@@ -203,7 +203,11 @@ int velkoset_main(int argc, const char* const argv[], std::FILE* console_in, std
     setup_answers = SetupAnswers{};
     if (run_dialogue(console)) {
         if (!config_commit(console_err)) return EXIT_FAILED;
-        std::fprintf(console_err, "velkoset: wrote %s\n", config_path().c_str());
+        // The Sound Blaster's line lowers the player's rate from the 48,000 Hz
+        // it mixes at without one: said, so that nobody is surprised.
+        const bool sound_blaster = setup_answers.sndcrd == 2 || setup_answers.sndcrd == 3;
+        std::fprintf(console_err, "velkoset: wrote %s%s\n", config_path().c_str(),
+                     sound_blaster ? "; the player will mix at 22,050 Hz (/f:22050)" : "");
         return EXIT_OK;
     }
     // The input ended or failed at a prompt: the message starts on a line of

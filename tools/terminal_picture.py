@@ -4,12 +4,18 @@
 Runs velkorin --display terminal in a tmux pane of 160 x 50 cells (a tmux
 server of its own), in virtual time at one frame a second so that a frame
 stands still in the pane, and takes the pane's cells with their colours
-(capture-pane -e) at the centre-piece. Each cell is then drawn as a terminal
-would draw it, with the text mode's own 8 x 16 font (host/screen/font_cp437.cpp):
-its character in the foreground colour on the background colour.
+(capture-pane -e) at the centre-piece, or at the start of another order.
+Each cell is then drawn as a terminal would draw it, with the text mode's
+own 8 x 16 font (host/screen/font_cp437.cpp): its character in the
+foreground colour on the background colour, xterm's 256 colours as xterm
+shows them.
 
-    python3 tools/terminal_picture.py [build/default/host/velkorin] [docs/terminal-centrepiece.png]
+    python3 tools/terminal_picture.py [VELKORIN] [OUT.png] [--colours truecolor|256] [--start-order N]
+
+The defaults: build/default/host/velkorin, docs/terminal-centrepiece.png,
+truecolor, order 17 (the centre-piece; the formation is 5 to 13).
 """
+import argparse
 import os
 import re
 import subprocess
@@ -38,6 +44,16 @@ def load_font():
     return {cp437_char(code): [int(b, 16) for b in row.split(", ")] for code, row in enumerate(rows)}
 
 
+def xterm_rgb(n):
+    """xterm's colour n of 16 to 255: the 6 x 6 x 6 cube, then 24 greys."""
+    if n >= 232:
+        v = 8 + 10 * (n - 232)
+        return (v, v, v)
+    i = n - 16
+    level = [0, 95, 135, 175, 215, 255]
+    return (level[i // 36], level[i // 6 % 6], level[i % 6])
+
+
 def parse_capture(text):
     """Rows of (character, foreground, background) from capture-pane -p -e -N."""
     grid, fg, bg = [], (170, 170, 170), (0, 0, 0)
@@ -55,19 +71,23 @@ def parse_capture(text):
                     colour = tuple(p[i + 2:i + 5])
                     fg, bg = (colour, bg) if p[i] == 38 else (fg, colour)
                     i += 4
+                elif p[i] in (38, 48) and p[i + 1] == 5:
+                    colour = xterm_rgb(p[i + 2])
+                    fg, bg = (colour, bg) if p[i] == 38 else (fg, colour)
+                    i += 2
                 i += 1
         grid.append((cells + [(" ", fg, bg)] * COLUMNS)[:COLUMNS])
     return grid
 
 
-def capture(velkorin):
+def capture(velkorin, colours, start_order):
     with tempfile.TemporaryDirectory() as folder:
         conf = os.path.join(folder, "tmux.conf")
         with open(conf, "w") as f:
             f.write("set -g status off\n")
         tmux = ["tmux", "-L", f"orrow-picture-{os.getpid()}", "-f", conf]
-        command = [velkorin, "--display", "terminal", "--colours", "truecolor", "--virtual-time", "--fps", "1",
-                   "--order-ms", "4800", "--start-order", str(START_ORDER)]
+        command = [velkorin, "--display", "terminal", "--colours", colours, "--virtual-time", "--fps", "1",
+                   "--order-ms", "4800", "--start-order", str(start_order)]
         subprocess.run(tmux + ["new-session", "-d", "-x", str(COLUMNS), "-y", str(ROWS), "-s", "show",
                                " ".join(command)], check=True)
         try:
@@ -91,12 +111,16 @@ def render(grid, font):
 
 
 def main():
-    velkorin = sys.argv[1] if len(sys.argv) > 1 else os.path.join(REPO, "build/default/host/velkorin")
-    out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(REPO, "docs/terminal-centrepiece.png")
-    grid = parse_capture(capture(os.path.abspath(velkorin)))
+    parser = argparse.ArgumentParser(description="A picture of velkorin in a 160 x 50 tmux pane.")
+    parser.add_argument("velkorin", nargs="?", default=os.path.join(REPO, "build/default/host/velkorin"))
+    parser.add_argument("out", nargs="?", default=os.path.join(REPO, "docs/terminal-centrepiece.png"))
+    parser.add_argument("--colours", choices=["truecolor", "256"], default="truecolor")
+    parser.add_argument("--start-order", type=int, default=START_ORDER)
+    args = parser.parse_args()
+    grid = parse_capture(capture(os.path.abspath(args.velkorin), args.colours, args.start_order))
     pixels = render(grid, load_font())
-    write_png(out, COLUMNS * FONT_W, ROWS * FONT_H, pixels)
-    print(out)
+    write_png(args.out, COLUMNS * FONT_W, ROWS * FONT_H, pixels)
+    print(args.out)
 
 
 if __name__ == "__main__":

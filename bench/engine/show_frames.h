@@ -110,13 +110,13 @@ inline const ShowTriangles& show_triangles() {
             for (std::uint16_t i = 0; i < visible_list.count; ++i) {
                 TriangleBlock t{};
                 const FaceFiller filler = load_triangle_block(work_area.faces[visible_list.entries[i].face], t);
-                TriangleSet* set = filler == FaceFiller::light_map ? &s.light_map
+                TriangleSet* set = filler == FaceFiller::light_mapped ? &s.light_map
                                    : filler == FaceFiller::bump   ? &s.bump
                                    : filler != FaceFiller::flat   ? nullptr
                                    : t.tint_flag == 1             ? &s.tint
                                                                   : &s.paint;
                 if (set == nullptr) continue;
-                const reference::Rule rule = filler == FaceFiller::light_map ? reference::Rule::light_map
+                const reference::Rule rule = filler == FaceFiller::light_mapped ? reference::Rule::light_map
                                              : filler == FaceFiller::bump   ? reference::Rule::bump
                                                                             : reference::Rule::flat;
                 set->pixels += reference::fill(t, rule, scratch);

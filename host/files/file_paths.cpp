@@ -15,11 +15,29 @@ bool regular(const std::string& path, struct stat& st) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Why a file of this kind is not read ("" when it is); devices: a device
+// is read as a file is.
+std::string kind_problem(mode_t mode, bool devices) {
+    if (S_ISREG(mode)) return {};
+    if (S_ISDIR(mode)) return std::strerror(EISDIR);
+    // Opening one waits for a writer, reading it for what the writer sends.
+    if (S_ISFIFO(mode)) return "not a regular file (a FIFO)";
+    if (S_ISSOCK(mode)) return "not a regular file (a socket)";
+    if (devices) return {};
+    return "not a regular file (a device)";
+}
+
 }  // namespace
 
 bool is_file(const std::string& path) {
     struct stat st {};
     return regular(path, st);
+}
+
+std::string file_problem(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return std::strerror(errno);
+    return kind_problem(st.st_mode, false);
 }
 
 bool non_empty_file(const std::string& path) {
@@ -72,17 +90,19 @@ std::string find_on_path(const std::string& program) {
 }
 
 bool read_small_file(const std::string& path, std::size_t limit, std::string& text, std::string& error) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not waiting for a FIFO's writer: what it is comes first.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = std::strerror(errno);
         return false;
     }
     struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) == 0) error = kind_problem(st.st_mode, true);
+    if (!error.empty()) {
         close(fd);
-        error = std::strerror(EISDIR);
         return false;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // One byte past the limit tells a file of exactly limit bytes from a longer one.
     text.assign(limit + 1, '\0');
     std::size_t got = 0;

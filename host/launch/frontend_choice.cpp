@@ -31,7 +31,8 @@ ChosenFrontend choose_frontend(ShowSession& session, const LauncherOptions& o) {
     if (want_window) {
         const WindowSettings settings{o.fullscreen, o.scale, o.aspect == Aspect::square, o.screenshot_dir,
                                       [&session] { session.end(0); }, !o.keys.empty(),
-                                      [&session](std::uint8_t code) { session.key(code); }};
+                                      [&session](std::uint8_t code) { session.key(code); },
+                                      [&session](std::uint8_t code) { session.live_key(code); }};
         std::string error;
         if (auto window = make_window_frontend(m, settings, error)) return {std::move(window), true, 0};
         note = std::string("cannot open a window: ") + error;

@@ -57,8 +57,9 @@ int run_show(const LauncherOptions& o, ShowSession& session, std::uint64_t show_
 
 int run_launcher(const LauncherOptions& o) {
     if (std::string error; !make_output_folder(o.screenshot_dir, error)) {
+        // As for a folder that is there but takes no file: the run fails, the option was good.
         say("--screenshot-dir: %s\n", error.c_str());
-        return EXIT_USAGE;
+        return EXIT_FAILED;
     }
     const bool recording = !o.record.empty() || !o.record_dir.empty();
     ShowSession session({o.virtual_time, o.fps, o.start_order, o.no_player});

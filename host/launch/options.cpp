@@ -78,16 +78,17 @@ static_assert(LATE_TIME_MARGIN_MS == 60'000, "the help says 60 s");
 constexpr const char* USAGE_HEAD =
     "Usage: velkorin [OPTION]...\n"
     "The Orrowind intro on an emulated PC. It shows in a window when a display\n"
-    "is there, else in the terminal it runs in (where F12 stands for Print\n"
-    "Screen, which terminals do not send); without either it runs without a\n"
-    "picture (record it with --record).\n"
+    "is there, else in the terminal it runs in (its keys are listed below);\n"
+    "without either it runs without a picture (record it with --record).\n"
     "Times count from the first order shown; a time more than 60 s after the\n"
     "show's end is refused.\n"
     "\n"
     "Options:\n";
-constexpr const char* USAGE_TAIL =
+constexpr const char* USAGE_HELP_VERSION =
     "  -h, --help            show this help and exit\n"
     "  -V, --version         show the version and exit\n"
+    "\n";
+constexpr const char* USAGE_TAIL =
     "\n"
     "Exit codes:\n"
     "  0   the show ended (by itself, by Escape, or by a key other than C in\n"
@@ -98,8 +99,8 @@ constexpr const char* USAGE_TAIL =
     "  2   a bad option\n"
     "  3   --display window or terminal, and it could not be opened\n"
     "  19  the player is not resident (--no-player)\n"
-    "  128+N  a recording broken off by signal N (INT, TERM, HUP); the file is\n"
-    "      complete up to there\n";
+    "  128+N  a recording broken off by signal N (INT, TERM, HUP, QUIT);\n"
+    "      the file is complete up to there\n";
 
 std::vector<OptionRow> rows(LauncherOptions& o) {
     std::vector<OptionRow> r;
@@ -117,7 +118,8 @@ bool named(const std::vector<std::string>& given, std::string_view name) {
 
 int parse_options(int argc, const char* const argv[], LauncherOptions& o, std::FILE* out, std::FILE* err) {
     const std::vector<OptionRow> table = rows(o);
-    const CommandLine line{PROGRAM, USAGE_HEAD + options_help(table) + USAGE_TAIL, VERSION};
+    const CommandLine line{PROGRAM, USAGE_HEAD + options_help(table) + USAGE_HELP_VERSION + keys_help() + USAGE_TAIL,
+                           VERSION};
     std::vector<std::string> given;
     if (const int code = parse_command_line(argc, argv, table, line, out, err, given); code >= 0) return code;
     auto refuse = [&](const std::string& message) {

@@ -23,22 +23,27 @@ void ScriptedEvents::schedule(std::uint64_t skipped_ns, bool keys_can_come, std:
     const std::uint64_t script_end = session_.press_scripted(options_.keys, skipped_ns);
     // Scheduled after the last release, so it runs after it at the same time.
     if (!options_.keys.empty()) machine_.schedule(script_end, std::move(done));
-    schedule_faults(skipped_ns, !keys_can_come && options_.keys.empty());
+    schedule_faults(skipped_ns, !keys_can_come);
     schedule_screenshots(skipped_ns);
 }
 
 // Each --fault event raised at its time; the machine takes it at the next
-// safe point of the program. answer: no key can come to the report.
-void ScriptedEvents::schedule_faults(std::uint64_t skipped_ns, bool answer) {
+// safe point of the program. nobody: no person can press a key. A key
+// pressed at the fault's own time comes before the report, which throws it
+// away.
+void ScriptedEvents::schedule_faults(std::uint64_t skipped_ns, bool nobody) {
+    std::uint64_t last_press_ms = 0;
+    for (const ScriptedKey& key : options_.keys) last_press_ms = std::max(last_press_ms, key.t_ms);
     for (const ScriptedFault& fault : options_.faults) {
         const std::uint64_t t = fault.t_ms * pc::NS_PER_MS + skipped_ns;
-        if (answer && !answering_) {
+        const bool no_key_left = options_.keys.empty() || last_press_ms <= fault.t_ms;
+        if (nobody && no_key_left && !answering_) {
             answering_ = true;
             terminate_ = *scan_codes_for(TERMINATE_KEY);
-            machine_.schedule(t, [fault] {
-                say("--fault %u@%llu: no key can answer the crash report (no --keys, no window, no terminal); "
+            machine_.schedule(t, [fault, after = !options_.keys.empty()] {
+                say("--fault %u@%llu: no key can answer the crash report (no --keys%s, no window, no terminal); "
                     "it ends as the terminate key would\n",
-                    unsigned{fault.vector}, static_cast<unsigned long long>(fault.t_ms));
+                    unsigned{fault.vector}, static_cast<unsigned long long>(fault.t_ms), after ? " after it" : "");
             });
             answer_report(t + ANSWER_EVERY_NS);
         }

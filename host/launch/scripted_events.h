@@ -26,7 +26,7 @@ public:
     bool report_screenshots(std::uint64_t end_ms) const;
 
 private:
-    void schedule_faults(std::uint64_t skipped_ns, bool answer);
+    void schedule_faults(std::uint64_t skipped_ns, bool nobody);
     void schedule_screenshots(std::uint64_t skipped_ns);
     void answer_report(std::uint64_t t_ns);
 

@@ -29,6 +29,23 @@ std::string load_error(int code) {
     }
 }
 
+// An order naming a pattern the module does not have: libxmp plays
+// nothing there and never leaves it, so the song would not go on.
+std::string missing_pattern(xmp_context ctx) {
+    xmp_module_info info{};
+    xmp_get_module_info(ctx, &info);
+    for (int k = 0; k < info.mod->len; ++k) {
+        const int pattern = info.mod->xxo[k];
+        // Marks of S3M and IT orders: a skip and the song's end.
+        if (pattern == 0xFE || pattern == 0xFF) continue;
+        if (pattern >= info.mod->pat)
+            return "its order " + std::to_string(k) + " names pattern " + std::to_string(pattern) + ", but it has " +
+                   std::to_string(info.mod->pat) + (info.mod->pat == 1 ? " pattern" : " patterns") +
+                   " (a damaged module)";
+    }
+    return {};
+}
+
 }  // namespace
 
 std::unique_ptr<ModuleSong> ModuleSong::load(const std::string& path, const ModuleSettings& settings,
@@ -42,6 +59,11 @@ std::unique_ptr<ModuleSong> ModuleSong::load(const std::string& path, const Modu
     const int loaded = xmp_load_module(ctx, path.c_str());
     if (loaded != 0) {
         error = load_error(loaded);
+        xmp_free_context(ctx);
+        return nullptr;
+    }
+    if (error = missing_pattern(ctx); !error.empty()) {
+        xmp_release_module(ctx);
         xmp_free_context(ctx);
         return nullptr;
     }

@@ -139,15 +139,33 @@ struct Reader {
             std::string what = "the program ";
             return fail(what + quoted(program) + " is not velkorin.dat: this player starts only the intro built into it");
         }
-        config.module = std::string(tokens[0]);
+        const std::string_view file = tokens[0];
+        if (std::any_of(file.begin(), file.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; })) {
+            std::string what = "bad module name ";
+            return fail(what + quoted(file) + ": a file name holds no control bytes");
+        }
+        config.module = std::string(file);
         config.module_given = true;
         return true;
     }
 
+    // "/path/tune.mod /sh:…": a module line whose path reads as an option.
+    bool absolute_module(const std::vector<std::string_view>& tokens) const {
+        static constexpr std::string_view KEYS[] = {"/d", "/f", "/v", "/port", "/irq", "/dma", "/sh"};
+        const std::string key = lower(tokens[0].substr(0, tokens[0].find(':')));
+        return tokens.size() == 2 && lower(tokens[1].substr(0, 4)) == "/sh:" &&
+               std::find(std::begin(KEYS), std::end(KEYS), key) == std::end(KEYS);
+    }
+
     bool line(std::string_view text) {
-        const std::vector<std::string_view> tokens = tokens_of(text);
-        if (tokens.empty() || tokens[0][0] == ';') return true;
+        // A comment runs from ';' to the line's end, after anything.
+        const std::vector<std::string_view> tokens = tokens_of(text.substr(0, text.find(';')));
+        if (tokens.empty()) return true;
         if (tokens[0][0] != '/') return module_line(tokens);
+        if (absolute_module(tokens)) {
+            return fail(quoted(tokens[0]) + ": the module's path must be relative to the folder of " + name +
+                        " (a path from / reads as an option)");
+        }
         for (std::string_view token : tokens) {
             if (token[0] != '/') return fail(quoted(token) + " is not an option (options start with /)");
             if (!option(token)) return false;

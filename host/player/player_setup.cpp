@@ -96,7 +96,9 @@ int set_up_player(const PlayerRequest& o, PlayerSetup& setup) {
         std::string where;
         for (const std::string& folder : folders) {
             const std::string candidate = joined(folder, c.module);
-            if (is_file(candidate)) {
+            // Whatever is there by that name is the module, as --module would take it.
+            struct stat st {};
+            if (stat(candidate.c_str(), &st) == 0) {
                 module_path = candidate;
                 break;
             }
@@ -112,8 +114,8 @@ int set_up_player(const PlayerRequest& o, PlayerSetup& setup) {
     if (o.verbose) say_settings(c, config_file, module_path);
 
     const ModuleSettings settings{c.mix_rate, c.device == OutputDevice::mono, c.libxmp_volume()};
-    std::string error;
-    std::unique_ptr<ModuleSong> module = ModuleSong::load(module_path, settings, error);
+    std::string error = file_problem(module_path);
+    std::unique_ptr<ModuleSong> module = error.empty() ? ModuleSong::load(module_path, settings, error) : nullptr;
     if (!module) {
         say("cannot play the module %s: %s\n", module_path.c_str(), error.c_str());
         return EXIT_FAILED;

@@ -1,4 +1,4 @@
-// A recording broken off by INT, TERM or HUP: the signal is only noted, so
+// A recording broken off by INT, TERM, HUP or QUIT: the signal is only noted, so
 // the recorder can stop feeding frames and let ffmpeg close the file.
 #pragma once
 

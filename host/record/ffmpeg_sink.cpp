@@ -1,7 +1,9 @@
 // The ffmpeg sink: ffmpeg reading raw indexed frames and the sound on two
 // pipes.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +22,7 @@
 
 #include "host/files/file_paths.h"
 #include "host/files/say.h"
+#include "host/record/break_off.h"
 #include "host/record/own_group_spawn.h"
 #include "host/record/ffmpeg_sink.h"
 #include "host/screen/scanout.h"
@@ -35,6 +39,8 @@ constexpr int PIPE_BYTES = 1 << 20;         // a few frames, so ffmpeg and we ov
 constexpr std::size_t SLOTS = 8;            // frames made ahead of the pipe
 constexpr std::size_t SLOT_SOUND_FRAMES = 8192;
 constexpr int CHILD_SOUND_FD = 3;
+constexpr int POLL_STEP_MS = 100;
+constexpr std::chrono::seconds STUCK_AFTER_SIGNAL{15};
 
 struct Form {
     const char* muxer;
@@ -64,29 +70,36 @@ Form form_for(VideoFormat format) {
             {"-c:a", "flac"}};
 }
 
-bool write_all(int fd, const void* data, std::size_t size) {
-    const auto* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, p, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        size -= static_cast<std::size_t>(n);
+// After INT or TERM, an ffmpeg that makes no progress for a while is stuck,
+// not busy: it is stopped, so that the signal ends the run.
+class StuckWatch {
+public:
+    // Whether it is stuck now; progressed: it has done something since the last look.
+    bool stuck(bool progressed) {
+        const auto now = std::chrono::steady_clock::now();
+        if (progressed || break_off_signal() == 0) last_ = now;
+        return now - last_ > STUCK_AFTER_SIGNAL;
     }
-    return true;
-}
+
+private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
 
 // Frames are made on the machine's thread into a ring of slots and written
 // to ffmpeg by a thread of their own, so the show runs on while ffmpeg reads.
+// The writer sends each slot's sound as soon as it is posted, ahead of the
+// frames. ffmpeg's errors come through a pipe of ours and are passed on as
+// they come: the first ends the recording, since an ffmpeg that cannot
+// write its file goes on reading one input while the other's pipe stays
+// full, and would wait for ever.
 class FfmpegSink final : public FrameSink {
 public:
-    FfmpegSink(pid_t pid, int video_fd, int sound_fd, const FfmpegTarget& target, const Form& form,
+    FfmpegSink(pid_t pid, int video_fd, int sound_fd, int error_fd, const FfmpegTarget& target, const Form& form,
                std::uint32_t channels)
-        : pid_(pid), video_fd_(video_fd), sound_fd_(sound_fd), path_(target.path), name_(target.name),
+        : pid_(pid), video_fd_(video_fd), sound_fd_(sound_fd), error_fd_(error_fd), path_(target.path), name_(target.name),
           place_(target.place), fps_(form.fps),
           channels_(channels), slots_(SLOTS) {
+        wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         writer_ = std::thread([this] { write_out(); });
     }
     ~FfmpegSink() override { close(); }
@@ -131,17 +144,20 @@ public:
             const std::lock_guard guard(lock_);
             closing_ = true;
         }
-        changed_.notify_all();
+        wake_writer();
         writer_.join();
         ::close(video_fd_);
         if (sound_fd_ >= 0) ::close(sound_fd_);
-        int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
+        if (wake_fd_ >= 0) ::close(wake_fd_);
+        const int status = wait_for_end();
+        ::close(error_fd_);
         pid_ = -1;
-        ok_ = !failed_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (failed_) {
-            say("ffmpeg stopped taking frames for %s: %s\n", name_.c_str(), std::strerror(write_errno_));
+        ok_ = !failed_ && !stopped_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (stopped_) {
+            say("ffmpeg made no progress with %s for %d s after the signal, so it was stopped\n", name_.c_str(),
+                static_cast<int>(STUCK_AFTER_SIGNAL.count()));
+        } else if (failed_) {
+            say("ffmpeg stopped taking frames for %s: %s\n", name_.c_str(), failure_.c_str());
         } else if (!ok_) {
             say("ffmpeg failed writing %s\n", name_.c_str());
         } else if (!non_empty_file(path_)) {
@@ -158,22 +174,21 @@ public:
         if (video_format(path_) == VideoFormat::mp4) {
             // Without its index at the end an .mp4 does not play at all.
             std::remove(path_.c_str());
-            say("removed %s: an unfinished .mp4 cannot be played\n", name_.c_str());
+            if (struct stat there {}; lstat(name_.c_str(), &there) == 0) {
+                say("removed the cut-off recording (an unfinished .mp4 cannot be played): %s stays as it was\n",
+                    name_.c_str());
+            } else {
+                say("removed %s: an unfinished .mp4 cannot be played\n", name_.c_str());
+            }
             return;
         }
-        if (place_ && !place()) return;
-        say_truncated(name_, frames);
+        if (place_ && place_cut_off(path_, name_)) say_truncated(name_, frames);
     }
 
     std::string where() const override { return name_; }
 
 private:
-    // The file made under its own name takes the name asked for.
-    bool place() {
-        if (std::rename(path_.c_str(), name_.c_str()) == 0) return true;
-        say("cannot put the recording in %s: %s\n", name_.c_str(), std::strerror(errno));
-        return false;
-    }
+    bool place() { return put_in_place(path_, name_); }
 
     struct Slot {
         std::array<std::uint8_t, PAL8_FRAME_BYTES> frame{};
@@ -186,7 +201,7 @@ private:
     Slot* filling() {
         if (!filling_) {
             std::unique_lock guard(lock_);
-            changed_.wait(guard, [this] { return queued_ < SLOTS || failed_; });
+            changed_.wait(guard, [this] { return next_ - frames_done_ < SLOTS || failed_; });
             if (failed_) return nullptr;
             filling_ = true;
             Slot& slot = slots_[next_ % SLOTS];
@@ -201,70 +216,213 @@ private:
         {
             const std::lock_guard guard(lock_);
             ++next_;
-            ++queued_;
+        }
+        wake_writer();
+    }
+
+    void wake_writer() {
+        const std::uint64_t one = 1;
+        if (::write(wake_fd_, &one, sizeof one) < 0) {
+            // Already counting: the writer wakes anyway.
+        }
+    }
+
+    void fail(const std::string& why) {
+        {
+            const std::lock_guard guard(lock_);
+            failed_ = true;
+            failure_ = why;
         }
         changed_.notify_all();
     }
 
-    // The writer thread: the sound first, so ffmpeg never waits on it while
-    // the frames' pipe is full.
-    void write_out() {
-        for (std::uint64_t at = 0;; ++at) {
-            {
-                std::unique_lock guard(lock_);
-                changed_.wait(guard, [this] { return queued_ > 0 || closing_; });
-                if (queued_ == 0) return;
+    // ffmpeg's exit status, once its inputs are closed and it has said all
+    // it had to say.
+    int wait_for_end() {
+        StuckWatch stall;
+        bool error_open = true;
+        for (;;) {
+            int status = 0;
+            const pid_t ended = waitpid(pid_, &status, WNOHANG);
+            if (ended == pid_) {
+                while (error_open && pass_on_errors(error_open)) {
+                }
+                return status;
             }
-            const Slot& slot = slots_[at % SLOTS];
-            const bool written =
-                (slot.sound_frames == 0 || write_all(sound_fd_, slot.sound.data(), slot.sound_frames * channels_ * 2)) &&
-                (!slot.has_frame || write_all(video_fd_, slot.frame.data(), slot.frame.size()));
+            if (ended < 0 && errno != EINTR) return -1;
+            pollfd said{error_fd_, POLLIN, 0};
+            if (poll(&said, error_open ? 1 : 0, POLL_STEP_MS) > 0) {
+                while (error_open && pass_on_errors(error_open)) {
+                }
+            }
+            if (stall.stuck(false)) {
+                kill(-pid_, SIGKILL);
+                stopped_ = true;
+            }
+        }
+    }
+
+    // Passes on what ffmpeg has said: true when there may be more at once;
+    // open false once it can say no more.
+    bool pass_on_errors(bool& open) {
+        std::array<char, 4096> text;
+        const ssize_t n = ::read(error_fd_, text.data(), text.size());
+        if (n < 0) return errno == EINTR;
+        if (n == 0) {
+            open = false;
+            return false;
+        }
+        errors_said_ = true;
+        std::fflush(stderr);
+        if (::write(STDERR_FILENO, text.data(), static_cast<std::size_t>(n)) < 0) {
+            // Standard error is gone: nobody is there to read it.
+        }
+        return true;
+    }
+
+    // One pipe's part of the writer's work: a slot's bytes, written as the
+    // pipe takes them.
+    struct Stream {
+        int fd;
+        std::uint64_t at = 0;     // slots done
+        std::size_t offset = 0;   // bytes of slot `at` written
+    };
+
+    // Writes what the pipe takes now of the slot's bytes; false on an error.
+    bool advance(Stream& stream, const std::uint8_t* data, std::size_t size, bool& progressed) {
+        while (stream.offset < size) {
+            const ssize_t n = ::write(stream.fd, data + stream.offset, size - stream.offset);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                if (errno == EAGAIN) return true;
+                return false;
+            }
+            stream.offset += static_cast<std::size_t>(n);
+            progressed = true;
+        }
+        return true;
+    }
+
+    // The writer thread. A frame goes only after its slot's sound, so ffmpeg
+    // never waits for the sound of a time whose frames fill its pipe.
+    void write_out() {
+        Stream sound{sound_fd_}, video{video_fd_};
+        bool error_open = true;
+        StuckWatch stall;
+        for (;;) {
+            std::uint64_t posted = 0;
+            bool closing = false;
             {
                 const std::lock_guard guard(lock_);
-                if (!written) {
-                    write_errno_ = errno;
-                    failed_ = true;
-                }
-                --queued_;
+                posted = next_;
+                closing = closing_;
             }
-            changed_.notify_all();
-            if (!written) return;
+            // Slots with nothing for a pipe are done for it at once.
+            while (sound.at < posted && slots_[sound.at % SLOTS].sound_frames == 0) ++sound.at;
+            while (video.at < sound.at && !slots_[video.at % SLOTS].has_frame) ++video.at;
+            publish(video.at);
+            const bool sound_due = sound.at < posted, video_due = video.at < sound.at;
+            if (!sound_due && !video_due && closing) return;
+            std::array<pollfd, 4> watch{};
+            nfds_t count = 0;
+            watch[count++] = {wake_fd_, POLLIN, 0};
+            if (error_open) watch[count++] = {error_fd_, POLLIN, 0};
+            if (sound_due) watch[count++] = {sound_fd_, POLLOUT, 0};
+            if (video_due) watch[count++] = {video_fd_, POLLOUT, 0};
+            const bool waiting_on_ffmpeg = sound_due || video_due;
+            if (poll(watch.data(), count, waiting_on_ffmpeg ? POLL_STEP_MS : -1) < 0 && errno != EINTR) {
+                fail(std::strerror(errno));
+                return;
+            }
+            std::uint64_t drained = 0;
+            if (::read(wake_fd_, &drained, sizeof drained) < 0) {
+                // Nothing posted since the last look.
+            }
+            if (error_open) pass_on_errors(error_open);
+            if (errors_said_) {
+                fail("it reported the error above");
+                return;
+            }
+            bool progressed = false;
+            if (sound_due) {
+                const Slot& slot = slots_[sound.at % SLOTS];
+                if (!advance(sound, reinterpret_cast<const std::uint8_t*>(slot.sound.data()),
+                             slot.sound_frames * channels_ * 2, progressed)) {
+                    fail(std::strerror(errno));
+                    return;
+                }
+                if (sound.offset == slot.sound_frames * channels_ * 2) {
+                    ++sound.at;
+                    sound.offset = 0;
+                }
+            }
+            if (video_due) {
+                const Slot& slot = slots_[video.at % SLOTS];
+                if (!advance(video, slot.frame.data(), slot.frame.size(), progressed)) {
+                    fail(std::strerror(errno));
+                    return;
+                }
+                if (video.offset == slot.frame.size()) {
+                    ++video.at;
+                    video.offset = 0;
+                }
+            }
+            if (stall.stuck(progressed || !waiting_on_ffmpeg)) {
+                kill(-pid_, SIGKILL);
+                stopped_ = true;
+                fail("stopped");
+                return;
+            }
         }
+    }
+
+    // Slots whose frame (and so whole slot) is written may be filled again.
+    void publish(std::uint64_t done) {
+        {
+            const std::lock_guard guard(lock_);
+            if (frames_done_ == done) return;
+            frames_done_ = done;
+        }
+        changed_.notify_all();
     }
 
     pid_t pid_;
     int video_fd_, sound_fd_;
+    int error_fd_;
+    int wake_fd_ = -1;
     std::string path_, name_;
     bool place_;
     std::uint32_t fps_;
     std::uint32_t channels_;
     bool ok_ = false;
+    bool errors_said_ = false;
+    bool stopped_ = false;  // killed, stuck after a signal
 
     std::vector<Slot> slots_;
     std::thread writer_;
     std::mutex lock_;
     std::condition_variable changed_;
-    std::uint64_t next_ = 0;    // slots posted so far
-    std::size_t queued_ = 0;    // posted and not yet written
-    bool filling_ = false;      // the machine's thread holds slot next_
+    std::uint64_t next_ = 0;         // slots posted so far
+    std::uint64_t frames_done_ = 0;  // slots written whole
+    bool filling_ = false;           // the machine's thread holds slot next_
     bool closing_ = false;
     bool failed_ = false;
-    int write_errno_ = 0;
+    std::string failure_;
 };
 
-// A pipe's read end away from 0-3, where the child's own descriptors go.
-int away_from_low(int fd) {
-    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 10);
-    ::close(fd);
-    return moved;
-}
-
-bool make_pipe(int fds[2], std::string& error) {
+// A pipe whose end for the child (theirs: 0 the read end, 1 the write end)
+// is away from 0-3, where the child's own descriptors go. Ours does not
+// block: the writer waits on all the pipes at once and never on one.
+bool make_pipe(int fds[2], int theirs, std::string& error) {
     if (pipe2(fds, O_CLOEXEC) != 0) {
         error = std::string("cannot make a pipe: ") + std::strerror(errno);
         return false;
     }
-    fds[0] = away_from_low(fds[0]);
+    const int moved = fcntl(fds[theirs], F_DUPFD_CLOEXEC, 10);
+    ::close(fds[theirs]);
+    fds[theirs] = moved;
+    const int ours = fds[1 - theirs];
+    fcntl(ours, F_SETFL, fcntl(ours, F_GETFL) | O_NONBLOCK);
     fcntl(fds[1], F_SETPIPE_SZ, PIPE_BYTES);  // a hint; the default size works too
     return true;
 }
@@ -272,9 +430,26 @@ bool make_pipe(int fds[2], std::string& error) {
 }  // namespace
 
 std::string record_path_problem(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return "it is a folder: name a file to record into";
     const std::size_t colon = path.find(':');
     if (colon == std::string::npos || path.find('/') < colon) return {};
     return std::string("ffmpeg would read it as a protocol, not a file (write ./") + path + " for a file)";
+}
+
+bool put_in_place(const std::string& path, const std::string& name) {
+    if (std::rename(path.c_str(), name.c_str()) == 0) return true;
+    say("cannot put the recording in %s: %s\n", name.c_str(), std::strerror(errno));
+    return false;
+}
+
+bool place_cut_off(const std::string& path, const std::string& name) {
+    struct stat there {};
+    if (lstat(name.c_str(), &there) != 0) return put_in_place(path, name);
+    std::remove(path.c_str());
+    say("removed the cut-off recording: %s stays as it was\n", name.c_str());
+    return false;
 }
 
 void say_truncated(const std::string& name, std::uint64_t frames) {
@@ -308,25 +483,31 @@ std::unique_ptr<FrameSink> open_ffmpeg_sink(const std::string& ffmpeg, const Ffm
     }
     // An explicit file: ffmpeg takes nothing in the name as an option or a protocol.
     for (const std::string& a : {std::string("-f"), std::string(form.muxer), std::string("file:") + path}) args.push_back(a);
-    int video[2] = {-1, -1}, audio[2] = {-1, -1};
-    if (!make_pipe(video, error)) return nullptr;
-    if (with_sound && !make_pipe(audio, error)) {
-        ::close(video[0]);
-        ::close(video[1]);
+    // Ours are the write ends of the frames' and the sound's pipes and the
+    // read end of the errors' pipe.
+    int video[2] = {-1, -1}, audio[2] = {-1, -1}, errors[2] = {-1, -1};
+    const auto close_all = [&] {
+        for (const int fd : {video[0], video[1], audio[0], audio[1], errors[0], errors[1]}) {
+            if (fd >= 0) ::close(fd);
+        }
+    };
+    if (!make_pipe(video, 0, error) || (with_sound && !make_pipe(audio, 0, error)) || !make_pipe(errors, 1, error)) {
+        close_all();
         return nullptr;
     }
-    std::vector<ChildPipe> pipes{{video[0], 0}};
+    std::vector<ChildPipe> pipes{{video[0], 0}, {errors[1], STDERR_FILENO}};
     if (with_sound) pipes.push_back({audio[0], CHILD_SOUND_FD});
     const pid_t pid = spawn_in_own_group(args, pipes, error);
-    ::close(video[0]);
-    if (with_sound) ::close(audio[0]);
+    for (int* theirs : {&video[0], &audio[0], &errors[1]}) {
+        if (*theirs >= 0) ::close(*theirs);
+        *theirs = -1;
+    }
     if (pid < 0) {
-        ::close(video[1]);
-        if (with_sound) ::close(audio[1]);
+        close_all();
         return nullptr;
     }
     // A dead ffmpeg shows as a failed write, not as a signal.
     signal(SIGPIPE, SIG_IGN);
-    return std::make_unique<FfmpegSink>(pid, video[1], with_sound ? audio[1] : -1, target, form,
+    return std::make_unique<FfmpegSink>(pid, video[1], with_sound ? audio[1] : -1, errors[0], target, form,
                                         with_sound ? sound.channels : 0);
 }

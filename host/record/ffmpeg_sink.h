@@ -7,7 +7,7 @@
 #include "host/record/frame_sink.h"
 
 // Why a --record name cannot be taken as a file (empty when it can): ffmpeg
-// would read "proto:…" as a protocol.
+// would read "proto:…" as a protocol, or a folder is there.
 std::string record_path_problem(const std::string& path);
 
 // Where ffmpeg writes (path) and the file the user asked for (name), which
@@ -17,6 +17,14 @@ struct FfmpegTarget {
     std::string name;
     bool place = false;
 };
+
+// The file made under a name of its own (path) takes the name asked for;
+// false with the reason said.
+bool put_in_place(const std::string& path, const std::string& name);
+// A recording cut off takes the name too, unless something is there
+// already: a file made before stays whole, and the cut-off one is removed.
+// True when placed.
+bool place_cut_off(const std::string& path, const std::string& name);
 
 // "NAME is truncated: …", for a broken-off file that was kept.
 void say_truncated(const std::string& name, std::uint64_t frames);

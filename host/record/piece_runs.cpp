@@ -123,11 +123,8 @@ public:
             runs_ok = false;
         }
         remove_pieces();
-        // Whole or cut short, what was made takes the name asked for.
-        if (own_ok && std::rename(path_.c_str(), name_.c_str()) != 0) {
-            say("cannot put the recording in %s: %s\n", name_.c_str(), std::strerror(errno));
-            placed_ = false;
-        }
+        // Whole, or cut short where no file was before, what was made takes the name asked for.
+        if (own_ok) placed_ = runs_ok ? put_in_place(path_, name_) : place_cut_off(path_, name_);
         ok_ = own_ok && runs_ok && placed_;
         return ok_;
     }
@@ -197,7 +194,7 @@ private:
     std::vector<PieceRun> runs_;
     std::vector<Report> reports_;
     std::string ffmpeg_, path_, name_;
-    bool placed_ = true;
+    bool placed_ = false;
     std::uint64_t sent_ = 0;
     std::uint64_t kept_ = 0;
     bool closed_ = false;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "host/screen/key_help.h"
 #include "platform/exit_codes.h"
 #include "system/standard_handles.h"
 
@@ -13,10 +14,16 @@ std::string range_text(std::uint64_t min, std::uint64_t max) {
     return std::to_string(min).append(" to ").append(std::to_string(max));
 }
 
-// A value as a message shows it: on one line, its control bytes as '?'.
+// A value as a message shows it: on one line, its control bytes as '?',
+// and at most a line's worth of it.
 std::string shown(std::string_view v) {
-    std::string s(v);
+    constexpr std::size_t SHOWN_BYTES = 60;
+    std::size_t cut = std::min(v.size(), SHOWN_BYTES);
+    // Not inside a character of UTF-8.
+    while (cut < v.size() && cut > 0 && (static_cast<unsigned char>(v[cut]) & 0xC0) == 0x80) --cut;
+    std::string s(v.substr(0, cut));
     std::replace_if(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < ' ' || c == 0x7F; }, '?');
+    if (cut < v.size()) s += "\u2026";
     return s;
 }
 
@@ -86,21 +93,36 @@ Refusal times(std::string_view list, std::vector<std::uint64_t>& out) {
     }
 }
 
+namespace {
+
+// One row of a help text: its name in the first column, its lines beside it.
+void append_help_row(std::string& u, std::string head, const char* help) {
+    head.resize(std::max(head.size() + 1, HELP_NAME_WIDTH), ' ');
+    if (head.size() > HELP_NAME_WIDTH) head.append("\n").append(HELP_NAME_WIDTH, ' ');
+    for (const char* line = help; *line != '\0';) {
+        const char* end = std::strchr(line, '\n');
+        if (end == nullptr) end = line + std::strlen(line);
+        u.append(head).append(line, end).append("\n");
+        head.assign(HELP_NAME_WIDTH, ' ');
+        line = *end == '\0' ? end : end + 1;
+    }
+}
+
+}  // namespace
+
 std::string options_help(const std::vector<OptionRow>& rows) {
     std::string u;
     for (const OptionRow& row : rows) {
         std::string head = std::string("  --") + row.name;
         if (row.value) head.append(" ").append(row.value);
-        head.resize(std::max(head.size() + 1, HELP_NAME_WIDTH), ' ');
-        if (head.size() > HELP_NAME_WIDTH) head.append("\n").append(HELP_NAME_WIDTH, ' ');
-        for (const char* line = row.help; *line != '\0';) {
-            const char* end = std::strchr(line, '\n');
-            if (end == nullptr) end = line + std::strlen(line);
-            u.append(head).append(line, end).append("\n");
-            head.assign(HELP_NAME_WIDTH, ' ');
-            line = *end == '\0' ? end : end + 1;
-        }
+        append_help_row(u, head, row.help);
     }
+    return u;
+}
+
+std::string keys_help() {
+    std::string u = "Keys:\n";
+    for (const KeyHelp& key : KEY_HELP) append_help_row(u, std::string("  ") + key.keys, key.help);
     return u;
 }
 

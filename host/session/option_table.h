@@ -66,6 +66,8 @@ std::vector<std::string> query_arguments(std::string_view query);
 
 // The options' lines of a help text.
 std::string options_help(const std::vector<OptionRow>& rows);
+// The viewer's keys (host/screen/key_help.h) as a help text's section.
+std::string keys_help();
 
 // The value takers of the tables.
 Refusal decimal(std::string_view v, std::uint64_t min, std::uint64_t max, std::uint64_t& n);

@@ -24,6 +24,7 @@ pc::Machine& ShowSession::build_machine() {
         clock_ = std::make_unique<pc::RealClock>();
     }
     machine_ = std::make_unique<pc::Machine>(*clock_);
+    live_keys_ = std::make_unique<KeyHold>(*machine_);
     return *machine_;
 }
 
@@ -44,6 +45,20 @@ void ShowSession::open_sound(const OpenAudioDevice& open_device) { open_sound_de
 std::uint64_t ShowSession::show_ns() const { return expected_show_ns(settings_.start_order, *music_.song); }
 
 void ShowSession::key(std::uint8_t code) { machine_->keyboard.receive(code); }
+
+void ShowSession::live_key(std::uint8_t code) {
+    live_keys_->byte(code);
+    if (live_keys_->waiting() == 0 || live_keys_due_) return;
+    live_keys_due_ = true;
+    machine_->schedule(machine_->now_ns() + pc::NS_PER_MS, [this] { deliver_live_keys(); });
+}
+
+// Held releases looked at each millisecond of machine time while there are any.
+void ShowSession::deliver_live_keys() {
+    live_keys_->deliver();
+    live_keys_due_ = live_keys_->waiting() != 0;
+    if (live_keys_due_) machine_->schedule(machine_->now_ns() + pc::NS_PER_MS, [this] { deliver_live_keys(); });
+}
 
 void ShowSession::press(const ScanSequence& codes, std::uint64_t t_ns) {
     machine_->schedule(t_ns, [this, &codes] {

@@ -19,6 +19,7 @@
 
 #include "host/player/player_setup.h"
 #include "host/player/resident_player.h"
+#include "host/session/key_hold.h"
 #include "host/session/key_script.h"
 #include "host/session/refresh_sampler.h"
 #include "platform/machine.h"
@@ -60,6 +61,10 @@ public:
     // The one door of keys to the machine: a key byte as the keyboard
     // controller would give it.
     void key(std::uint8_t code);
+    // The door for a person's keys (a window's, a page's): a release waits
+    // until the machine has read its press from port 60h, so that a quick
+    // tap is seen; scripted keys keep the intro's own rule.
+    void live_key(std::uint8_t code);
     // A key pressed at machine time t_ns and released KEY_HOLD_MS later.
     void press(const ScanSequence& codes, std::uint64_t t_ns);
     // Each scripted key at its time from the first order shown; returns when
@@ -86,6 +91,9 @@ private:
     PlayerSetup music_;
     std::unique_ptr<ResidentPlayer> player_;
     std::unique_ptr<RefreshSampler> sampler_;
+    std::unique_ptr<KeyHold> live_keys_;
+    bool live_keys_due_ = false;  // a check of the held releases is scheduled
+    void deliver_live_keys();
     RefreshConsumer* consumer_ = nullptr;
     std::function<void(std::uint64_t)> begin_;
     bool showing_ = false;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <utility>
+#include <cmath>
 
 #include "host/screen/scanout.h"
 #include "host/screen/indexed_image.h"
@@ -42,15 +44,6 @@ std::uint32_t dac_rgb(const pc::DacTable& dac, std::uint8_t index) {
            widen_dac_component(dac[i + 2]);
 }
 
-std::uint32_t squared_distance(std::uint32_t a, std::uint32_t b) {
-    std::uint32_t sum = 0;
-    for (int shift : {16, 8, 0}) {
-        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-        sum += static_cast<std::uint32_t>(d * d);
-    }
-    return sum;
-}
-
 }  // namespace
 
 CellRect fit_graphics(int columns, int rows) {
@@ -67,19 +60,155 @@ CellRect fit_text(int columns, int rows) {
     return {(columns - across) / 2, (rows - down) / 2, across, down};
 }
 
+std::uint32_t xterm_rgb(std::uint8_t n) {
+    if (n >= XTERM_GREYS) {
+        const std::uint32_t v = 8 + 10 * (n - XTERM_GREYS);
+        return v << 16 | v << 8 | v;
+    }
+    const std::uint32_t i = n < XTERM_CUBE ? 0 : n - XTERM_CUBE;
+    const auto level = [](std::uint32_t k) -> std::uint32_t { return k == 0 ? 0 : 55 + 40 * k; };
+    return level(i / 36) << 16 | level(i / 6 % 6) << 8 | level(i % 6);
+}
+
+namespace {
+
+float srgb_to_linear(std::uint32_t level) {
+    // sRGB's transfer undone once per level.
+    static const std::array<float, 256> linear = [] {
+        std::array<float, 256> table{};
+        for (std::size_t v = 0; v < table.size(); ++v) {
+            const float c = static_cast<float>(v) / 255.0f;
+            table[v] = c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+        }
+        return table;
+    }();
+    return linear[level & 0xFF];
+}
+
+// OKLab's two matrices about a cube root, from linear light.
+OkLab oklab_of_linear(float r, float g, float b) {
+    const float l = std::cbrt(0.4122214708f * r + 0.5363325363f * g + 0.0514459929f * b);
+    const float m = std::cbrt(0.2119034982f * r + 0.6806995451f * g + 0.1073969566f * b);
+    const float s = std::cbrt(0.0883024619f * r + 0.2817188376f * g + 0.6299787005f * b);
+    return {0.2104542553f * l + 0.7936177850f * m - 0.0040720468f * s,
+            1.9779984951f * l - 2.4285922050f * m + 0.4505937099f * s,
+            0.0259040371f * l + 0.7827717662f * m - 0.8086757660f * s};
+}
+
+}  // namespace
+
+OkLab oklab(std::uint32_t rgb) {
+    return oklab_of_linear(srgb_to_linear(rgb >> 16), srgb_to_linear(rgb >> 8), srgb_to_linear(rgb));
+}
+
+float oklab_distance(const OkLab& a, const OkLab& b) {
+    const float dl = a.l - b.l, da = a.a - b.a, db = a.b - b.b;
+    return std::sqrt(dl * dl + da * da + db * db);
+}
+
+namespace {
+
+constexpr std::size_t XTERM_CHOICES = 256 - XTERM_CUBE;
+
+// The cube and the greys in OKLab and in linear light.
+struct XtermChoices {
+    std::array<OkLab, XTERM_CHOICES> lab{};
+    std::array<std::array<float, 3>, XTERM_CHOICES> linear{};
+};
+
+const XtermChoices& xterm_choices() {
+    static const XtermChoices choices = [] {
+        XtermChoices c;
+        for (std::size_t i = 0; i < XTERM_CHOICES; ++i) {
+            const std::uint32_t rgb = xterm_rgb(static_cast<std::uint8_t>(XTERM_CUBE + i));
+            c.lab[i] = oklab(rgb);
+            c.linear[i] = {srgb_to_linear(rgb >> 16), srgb_to_linear(rgb >> 8), srgb_to_linear(rgb)};
+        }
+        return c;
+    }();
+    return choices;
+}
+
+// How many of the nearest colours a pattern is made from, and what a
+// pattern's spread costs against how near its mix comes: a pattern of far
+// apart colours is seen as a pattern, not as their mix.
+constexpr std::size_t PATTERN_CHOICES = 6;
+constexpr float SPREAD_COST = 0.05f;
+
+// The colours' distances from rgb in OKLab, and their numbers less 16 by
+// distance as far as the nearest `count`.
+void nearest_choices(std::uint32_t rgb, std::size_t count, std::array<std::size_t, XTERM_CHOICES>& order) {
+    const XtermChoices& choices = xterm_choices();
+    const OkLab want = oklab(rgb);
+    std::array<float, XTERM_CHOICES> distance{};
+    for (std::size_t i = 0; i < XTERM_CHOICES; ++i) {
+        distance[i] = oklab_distance(want, choices.lab[i]);
+        order[i] = i;
+    }
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count), order.end(),
+                      [&](std::size_t x, std::size_t y) { return distance[x] < distance[y]; });
+}
+
+}  // namespace
+
 std::uint8_t xterm_colour(std::uint32_t rgb) {
-    // The 6 × 6 × 6 cube of levels 0, 95, 135 … 255, and the 24 greys 8 … 238.
-    const auto level_index = [](std::uint32_t v) -> std::uint32_t { return v < 48 ? 0 : v < 115 ? 1 : (v - 35) / 40; };
-    const auto level = [](std::uint32_t i) -> std::uint32_t { return i == 0 ? 0 : 55 + 40 * i; };
-    const std::uint32_t r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
-    const std::uint32_t ri = level_index(r), gi = level_index(g), bi = level_index(b);
-    const std::uint32_t cube = level(ri) << 16 | level(gi) << 8 | level(bi);
-    const std::uint32_t mean = (r + g + b) / 3;
-    const std::uint32_t grey_index = mean < 8 ? 0 : std::min<std::uint32_t>(23, (mean - 3) / 10);
-    const std::uint32_t v = 8 + 10 * grey_index;
-    const std::uint32_t grey = v << 16 | v << 8 | v;
-    if (squared_distance(rgb, grey) < squared_distance(rgb, cube)) return static_cast<std::uint8_t>(232 + grey_index);
-    return static_cast<std::uint8_t>(16 + 36 * ri + 6 * gi + bi);
+    // The 6 × 6 × 6 cube and the 24 greys, seen as an eye sees them: the
+    // nearest in OKLab. The sixteen system colours are left out, as each
+    // terminal has its own.
+    std::array<std::size_t, XTERM_CHOICES> order{};
+    nearest_choices(rgb, 1, order);
+    return static_cast<std::uint8_t>(XTERM_CUBE + order[0]);
+}
+
+namespace {
+
+// The nearest colour and the pattern at once, from one search.
+std::pair<std::uint8_t, XtermPattern> xterm_match(std::uint32_t rgb) {
+    // Of the few nearest colours, the four (repeats allowed) whose mix in
+    // linear light looks nearest to the colour, their spread counted
+    // against them; then darkest first.
+    const XtermChoices& choices = xterm_choices();
+    const OkLab want = oklab(rgb);
+    std::array<std::size_t, XTERM_CHOICES> order{};
+    nearest_choices(rgb, PATTERN_CHOICES, order);
+    std::array<std::array<float, PATTERN_CHOICES>, PATTERN_CHOICES> apart{};
+    for (std::size_t i = 0; i < PATTERN_CHOICES; ++i) {
+        for (std::size_t j = 0; j < PATTERN_CHOICES; ++j) apart[i][j] = oklab_distance(choices.lab[order[i]], choices.lab[order[j]]);
+    }
+    std::array<std::size_t, 4> best{}, pick{};
+    float best_score = 0;
+    bool first = true;
+    const auto consider = [&] {
+        std::array<float, 3> mix{};
+        float spread = 0;
+        for (std::size_t i : pick) {
+            for (std::size_t c = 0; c < 3; ++c) mix[c] += choices.linear[order[i]][c] / 4;
+            for (std::size_t j : pick) spread = std::max(spread, apart[i][j]);
+        }
+        const float score = oklab_distance(oklab_of_linear(mix[0], mix[1], mix[2]), want) + SPREAD_COST * spread;
+        if (first || score < best_score) best = pick, best_score = score, first = false;
+    };
+    for (pick[0] = 0; pick[0] < PATTERN_CHOICES; ++pick[0]) {
+        for (pick[1] = pick[0]; pick[1] < PATTERN_CHOICES; ++pick[1]) {
+            for (pick[2] = pick[1]; pick[2] < PATTERN_CHOICES; ++pick[2]) {
+                for (pick[3] = pick[2]; pick[3] < PATTERN_CHOICES; ++pick[3]) consider();
+            }
+        }
+    }
+    XtermPattern pattern{};
+    for (std::size_t k = 0; k < 4; ++k) pattern[k] = static_cast<std::uint8_t>(XTERM_CUBE + order[best[k]]);
+    std::sort(pattern.begin(), pattern.end(), [&](std::uint8_t x, std::uint8_t y) {
+        return choices.lab[x - XTERM_CUBE].l < choices.lab[y - XTERM_CUBE].l;
+    });
+    return {static_cast<std::uint8_t>(XTERM_CUBE + order[0]), pattern};
+}
+
+}  // namespace
+
+XtermPattern xterm_pattern(std::uint32_t rgb) { return xterm_match(rgb).second; }
+
+CellEncoder::CellEncoder(ColourForm form) : form_(form) {
+    if (form_ == ColourForm::palette_256) matched_.resize(std::size_t{1} << MATCHED_BITS);
 }
 
 void CellEncoder::Taps::build(int source, int target) {
@@ -122,8 +251,27 @@ std::size_t CellEncoder::most_bytes() const {
     return static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_) * MOST_BYTES_PER_CELL;
 }
 
-std::uint32_t CellEncoder::colour(std::uint32_t rgb) const {
-    return form_ == ColourForm::palette_256 ? xterm_colour(rgb) : rgb;
+const CellEncoder::Matched& CellEncoder::match(std::uint32_t rgb) {
+    // The search is dear and a frame repeats its colours: each answer is
+    // kept in a small table by the colour's hash.
+    Matched& m = matched_[(rgb * 2654435761u) >> (32 - MATCHED_BITS)];
+    if (m.rgb != rgb) {
+        const auto [nearest, pattern] = xterm_match(rgb);
+        m = {rgb, nearest, pattern};
+    }
+    return m;
+}
+
+std::uint32_t CellEncoder::colour(std::uint32_t rgb) {
+    return form_ == ColourForm::palette_256 ? match(rgb).nearest : rgb;
+}
+
+std::uint32_t CellEncoder::colour_at(std::uint32_t rgb, int x, int y) {
+    if (form_ != ColourForm::palette_256) return rgb;
+    // An ordered 2 × 2 pattern: the two darker of the four on one
+    // diagonal, the two lighter on the other.
+    static constexpr std::array<std::size_t, 4> ORDER{0, 3, 2, 1};
+    return match(rgb).pattern[ORDER[static_cast<std::size_t>((y & 1) * 2 + (x & 1))]];
 }
 
 void CellEncoder::encode(const pc::Machine& machine, std::uint64_t refresh, std::string& out) {
@@ -177,7 +325,7 @@ void CellEncoder::build_graphics(const pc::Machine& machine) {
             for (std::uint32_t c : sum) rgb = rgb << 8 | (c + SOURCE_AREA / 2) / SOURCE_AREA;
             TerminalCell& cell = row[x];
             cell.glyph = GLYPH_UPPER_HALF;
-            (py % 2 == 0 ? cell.foreground : cell.background) = colour(rgb);
+            (py % 2 == 0 ? cell.foreground : cell.background) = colour_at(rgb, x, py);
         }
     }
 }

@@ -4,10 +4,13 @@
 // up to the largest 4:3 picture the terminal holds, centred in black; text
 // mode 03h becomes its own characters in their attribute colours, the
 // cursor underlined while it is lit. Colours go through the DAC, in 24-bit
-// form or as the nearest of xterm's 256. Each frame is compared with the
-// last one sent, and only the cells that changed are drawn again.
+// form or in xterm's 256: a character's colours the nearest, a picture's
+// pixels in an ordered pattern of four whose mix looks like the colour.
+// Each frame is compared with the last one sent, and only the cells that
+// changed are drawn again.
 // No terminal I/O here: the front-end writes what encode appends.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,12 +43,28 @@ struct CellRect {
 CellRect fit_graphics(int columns, int rows);
 // The 80 × 25 text screen centred, cut to what the terminal holds.
 CellRect fit_text(int columns, int rows);
-// The xterm colour (16 … 255) nearest to a 24-bit colour.
+// xterm's 256 colours: from 16 the 6 × 6 × 6 cube, from 232 24 greys.
+constexpr std::uint8_t XTERM_CUBE = 16, XTERM_GREYS = 232;
+// The 24-bit colour of xterm colour n (16 … 255).
+std::uint32_t xterm_rgb(std::uint8_t n);
+// A colour in OKLab: lightness and two opponent axes, in which distances
+// follow how different two colours look.
+struct OkLab {
+    float l, a, b;
+};
+OkLab oklab(std::uint32_t rgb);
+float oklab_distance(const OkLab& x, const OkLab& y);
+// The xterm colour (16 … 255) that looks nearest to a 24-bit colour.
 std::uint8_t xterm_colour(std::uint32_t rgb);
+// Four xterm colours whose mix looks like a 24-bit colour that the 256 lack
+// (a dark blue between black and the cube's first blue), darkest first; a
+// colour of the 256 is four times itself.
+using XtermPattern = std::array<std::uint8_t, 4>;
+XtermPattern xterm_pattern(std::uint32_t rgb);
 
 class CellEncoder {
 public:
-    explicit CellEncoder(ColourForm form = ColourForm::true_colour) : form_(form) {}
+    explicit CellEncoder(ColourForm form = ColourForm::true_colour);
 
     // Lays the picture out for a terminal of this size and forgets what the
     // terminal shows, so the next frame is drawn whole.
@@ -74,7 +93,17 @@ private:
         void build(int source, int target);
     };
 
-    std::uint32_t colour(std::uint32_t rgb) const;
+    // A colour as the terminal takes it; in the 256, the nearest.
+    std::uint32_t colour(std::uint32_t rgb);
+    // A picture's pixel at (x, y) in half cells: in the 256, its place in
+    // the colour's pattern.
+    std::uint32_t colour_at(std::uint32_t rgb, int x, int y);
+    struct Matched {
+        std::uint32_t rgb = 0xFFFFFFFF;  // none: not a 24-bit colour
+        std::uint8_t nearest = 0;
+        XtermPattern pattern{};
+    };
+    const Matched& match(std::uint32_t rgb);
     void build_graphics(const pc::Machine& machine);
     void build_text(const pc::Machine& machine, std::uint64_t refresh);
     void emit(std::string& out);
@@ -82,6 +111,9 @@ private:
     void set_pen(const TerminalCell& cell, std::string& out);
 
     ColourForm form_;
+    // Colours already matched to xterm's 256.
+    static constexpr int MATCHED_BITS = 14;
+    std::vector<Matched> matched_;
     int columns_ = 0, rows_ = 0;
     CellRect graphics_, text_;
     Taps across_, down_;

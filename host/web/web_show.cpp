@@ -9,7 +9,7 @@
 namespace {
 
 // Each of the session's refreshes to the presenter, and the presenter's
-// keys to the machine at the refresh they fall in.
+// keys (a person's, held until read) to the machine at the refresh they fall in.
 class Presentation final : public RefreshConsumer {
 public:
     Presentation(ShowSession& session, Presenter& presenter) : session_(session), presenter_(presenter) {}
@@ -28,7 +28,7 @@ public:
         shown.order = r.order;
         const std::uint64_t show_ms = r.show_ns / pc::NS_PER_MS;
         for (int key = presenter_.key(show_ms); key >= 0; key = presenter_.key(show_ms)) {
-            session_.key(static_cast<std::uint8_t>(key));
+            session_.live_key(static_cast<std::uint8_t>(key));
         }
         presenter_.present(shown);
         presented_ = true;

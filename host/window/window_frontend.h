@@ -19,8 +19,11 @@ struct WindowSettings {
     // Keys come from a script, which ends the end screen's hold with its
     // last release; else a person ends it, or 30 s without input does.
     bool scripted = false;
-    // Where the window's key bytes go: the show session's one door to the keyboard.
+    // Where the window's key bytes go: the show session's one door to the
+    // keyboard, and its door for a person's keys, which holds a release
+    // until the machine has read its press.
     std::function<void(std::uint8_t)> key;
+    std::function<void(std::uint8_t)> live_key;
 };
 
 // Whether a display server is named in the environment ($DISPLAY or

@@ -48,7 +48,7 @@ FaceFiller load_triangle_block(const FrameFace& f, TriangleBlock& t) {
                 c.u = light_coordinate(-arcsine(p[k]->view_normal_x), u_offset);
                 c.v = light_coordinate(-arcsine(p[k]->view_normal_y), v_offset);
             }
-            return FaceFiller::light_map;
+            return FaceFiller::light_mapped;
         }
         case DRAW_TINT:
             t.tint_flag = 1;
@@ -73,7 +73,7 @@ FaceFiller load_triangle_block(const FrameFace& f, TriangleBlock& t) {
 void fill_triangle_with(FaceFiller filler, TriangleBlock& t) {
     switch (filler) {
         case FaceFiller::flat: fill_flat_triangle(t); break;
-        case FaceFiller::light_map: fill_light_map_triangle(t); break;
+        case FaceFiller::light_mapped: fill_light_map_triangle(t); break;
         case FaceFiller::bump: fill_bump_triangle(t); break;
         case FaceFiller::none: break;
     }

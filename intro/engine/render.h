@@ -6,7 +6,7 @@
 #include "intro/engine/transform.h"
 #include "intro/raster/triangle_block.h"
 
-enum class FaceFiller { none, flat, light_map, bump };
+enum class FaceFiller { none, flat, light_mapped, bump };
 
 // count ≥ 1 consecutive instances; masks their angles as a side effect.
 void render_objects(ObjectInstance* first, int count);

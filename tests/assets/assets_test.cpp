@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -689,6 +691,85 @@ TEST(EndScreen, FrameOfSingleLineBoxCharacters) {
         }
     }
 }
+
+#ifdef ORROW_NFO_SOURCE
+std::string read_bytes(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Blanks and line ends as single spaces: the file wraps its lines where it likes.
+std::string words_of(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\r' || c == '\n';
+        if (!blank) out += c;
+        else if (!out.empty() && out.back() != ' ') out += ' ';
+    }
+    return out;
+}
+
+std::string trimmed(const std::string& s) {
+    const std::size_t first = s.find_first_not_of(' '), last = s.find_last_not_of(' ');
+    return first == std::string::npos ? "" : s.substr(first, last - first + 1);
+}
+
+// The end screen sends the reader to ORROW.NFO: it is there, beside the
+// module in the data folder, a DOS text of 80 columns in code page 437 that
+// gives the credits, the party and the greetings as the screen gives them.
+TEST(EndScreen, TheFileItNamesIsThereWithItsCredits) {
+    ASSERT_NE(std::string(end_screen_text, sizeof end_screen_text).find("read ORROW.NFO"), std::string::npos);
+    const std::string nfo = read_bytes(ORROW_NFO_SOURCE);
+    ASSERT_FALSE(nfo.empty()) << ORROW_NFO_SOURCE;
+#ifdef ORROW_NFO_BUILT
+    EXPECT_EQ(read_bytes(ORROW_NFO_BUILT), nfo) << "the build's data folder holds the same file";
+#endif
+    std::size_t start = 0, lines = 0;
+    while (start < nfo.size()) {
+        const std::size_t end = nfo.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos) << "line " << lines + 1 << " does not end in CR LF";
+        const std::string text = nfo.substr(start, end - start);
+        EXPECT_LE(text.size(), 80u) << "line " << lines + 1;
+        EXPECT_TRUE(std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+            << "line " << lines + 1;
+        start = end + 2;
+        ++lines;
+    }
+    const std::string words = words_of(nfo);
+    // The three credits of the inner box.
+    std::string cells = line(5);
+    std::vector<std::string> credits;
+    for (std::size_t at = cells.find(static_cast<char>(V), 4); at != std::string::npos;) {
+        const std::size_t next = cells.find(static_cast<char>(V), at + 1);
+        if (next == std::string::npos) break;
+        if (const std::string cell = trimmed(cells.substr(at + 1, next - at - 1)); cell.find(':') != std::string::npos)
+            credits.push_back(cell);
+        at = next;
+    }
+    ASSERT_EQ(credits.size(), 3u) << cells;
+    for (const std::string& credit : credits) EXPECT_NE(words.find(credit), std::string::npos) << credit;
+    // The greetings, group by group, and where the intro was shown.
+    std::string greetings;
+    for (int n = 14; n <= 16; ++n) greetings += line(n).substr(3, 70) + " ";
+    greetings = trimmed(words_of(greetings));
+    const std::string head = "Greetings to ";
+    ASSERT_EQ(greetings.find(head), 0u) << greetings;
+    ASSERT_EQ(greetings.back(), '.') << greetings;
+    std::string list = greetings.substr(head.size(), greetings.size() - head.size() - 1);
+    if (const std::size_t last = list.rfind(" and "); last != std::string::npos) list.replace(last, 5, ", ");
+    std::size_t names = 0;
+    for (std::size_t at = 0; at <= list.size(); ++names) {
+        const std::size_t end = std::min(list.find(", ", at), list.size());
+        EXPECT_NE(words.find(list.substr(at, end - at)), std::string::npos) << list.substr(at, end - at);
+        at = end + 2;
+    }
+    EXPECT_EQ(names, 14u) << list;
+    const std::string shown = line(2), at = "shown at ";
+    ASSERT_NE(shown.find(at), std::string::npos) << shown;
+    const std::size_t party = shown.find(at) + at.size();
+    EXPECT_NE(words.find(shown.substr(party, shown.find(',', party) - party)), std::string::npos) << shown;
+}
+#endif
 
 TEST(EndScreen, InnerBoxWithThreeCellsSideBySide) {
     std::string top = line(4), middle = line(5), bottom = line(6);

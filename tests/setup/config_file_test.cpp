@@ -80,7 +80,10 @@ TEST_P(ConfigFile, IsWrittenByteForByte) {
     write_bytes(folder.path / "ORROW.CFG", OLD_FILE);  // a complete dialogue replaces it
     const VelkosetResult r = run_velkoset({folder.path, c.input});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.err, "velkoset: wrote " + (std::filesystem::canonical(folder.path) / "ORROW.CFG").string() + "\n");
+    // A file that lowers the rate says so on the line.
+    const bool lowered = c.file.find("/f:22050") != std::string::npos;
+    EXPECT_EQ(r.err, "velkoset: wrote " + (std::filesystem::canonical(folder.path) / "ORROW.CFG").string() +
+                         (lowered ? "; the player will mix at 22,050 Hz (/f:22050)" : "") + "\n");
     EXPECT_EQ(read_bytes(folder.path / "ORROW.CFG"), c.file);
     EXPECT_EQ(entries(folder.path), std::set<std::string>{"ORROW.CFG"});
 }

@@ -154,7 +154,8 @@ TEST(BreakSignal, RemovesTheTemporaryFileAndKeepsTheOldOne) {
     const Case cases[] = {
         {SIGINT, "", MENU_PROMPT},       {SIGINT, "2 220\n", IRQ_PROMPT},
         {SIGTERM, "1\n", PORT_PROMPT},   {SIGTERM, "3 220 5\n", DMA_PROMPT},
-        {SIGHUP, "4\n", COM_PROMPT},
+        {SIGHUP, "4\n", COM_PROMPT},    {SIGQUIT, "", MENU_PROMPT},
+        {SIGQUIT, "3 220 5\n", DMA_PROMPT},
     };
     for (const Case& c : cases) {
         ScratchFolder folder;

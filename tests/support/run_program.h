@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -36,8 +38,11 @@ inline std::string make_temp_dir() {
     return dir ? dir : "";
 }
 
+// A limit (0: none) ends a program that hangs: exit_code is then HUNG.
+constexpr int HUNG = -2;
+
 inline ProgramResult run_program(const std::vector<std::string>& argv, const std::string& input = "",
-                                 const std::string& cwd = "") {
+                                 const std::string& cwd = "", std::chrono::seconds limit = std::chrono::seconds{0}) {
     const std::string dir = make_temp_dir();
     const std::string in_path = dir + "/in", out_path = dir + "/out", err_path = dir + "/err";
     std::ofstream(in_path, std::ios::binary) << input;
@@ -56,10 +61,22 @@ inline ProgramResult run_program(const std::vector<std::string>& argv, const std
     });
     ProgramResult result;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    bool hung = false;
+    if (limit.count() > 0) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > until) {
+                hung = true;
+                kill(-pid, SIGKILL);
+                break;
+            }
+            usleep(10'000);
+        }
+    }
+    while ((limit.count() == 0 || hung) && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     child_groups::forget(pid);
-    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.exit_code = hung ? HUNG : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.out = read_whole_file(out_path);
     result.err = read_whole_file(err_path);
     std::remove(in_path.c_str());

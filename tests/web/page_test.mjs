@@ -4,7 +4,7 @@
 // - 70 frames a second are produced on the audio clock over 8 s with no
 //   late audio buffer, and the sound is not silent (an analyser's level),
 // - Escape ends the show: the end screen in text() and under the canvas,
-//   exitCode 0,
+//   exitCode 0; so does a quick tap of it (press and release at once),
 // - ?mute plays with no audio output,
 // - keys= (with order-ms=, the timing-only song), which takes what --keys
 //   takes: prtsc (Print Screen) brings up the crash report, C continues the
@@ -175,6 +175,21 @@ async function withoutAQuery(browser, url) {
   await page.close();
 }
 
+// Pressed and released at once, as puppeteer's keyboard.press and remote
+// desktops send it. From order 0 on orders of 4.8 s the show would end by
+// itself after 180 s, past the wait's limit.
+async function quickTap(browser, url) {
+  const page = await open(browser, url, 'order-ms=4800');
+  await page.mouse.click(480, 300);
+  await waitFor(page, () => velkorin.shown > 10, 'the first frames shown');
+  await page.keyboard.press('Escape');
+  await waitFor(page, () => velkorin.ended, 'the end after a quick tap of Escape');
+  const s = await status(page);
+  check(s.exitCode === 0, `exit code ${s.exitCode} after a quick tap of Escape`);
+  check(s.order < 37, `the show ended by itself (order ${s.order}), not by the tap`);
+  await page.close();
+}
+
 async function shortOrdersEnd(browser, url) {
   const page = await open(browser, url, 'order-ms=20');
   await page.mouse.click(480, 300);
@@ -197,6 +212,7 @@ try {
   await fromOrder20(browser, url);
   await muted(browser, url);
   await crashReportByKeys(browser, url);
+  await quickTap(browser, url);
   await refusedParameter(browser, url);
   await shortOrdersEnd(browser, url);
   await withoutAQuery(browser, url);

@@ -66,17 +66,37 @@ TEST(StartOrder, PastTheShowsEndIsRefusedNamingIt) {
     EXPECT_TRUE(has(late.err, "--keys: 100000 ms is after the show's end (6400 ms)")) << late.err;
 }
 
-// No --keys, no window, no terminal: the report is ended as its terminate key would.
+// No key left to come, no window, no terminal: the report is ended as its
+// terminate key would; a scripted key after the fault answers it itself.
 TEST(CrashReport, ThatNoKeyCanAnswerEndsAsTerminateWould) {
-    const ProgramResult r = run_program({VELKORIN, "--order-ms", "4800", "--display", "none", "--virtual-time",
-                                         "--fault", "0@100,3@200"});
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    // Terminate ends at the first report: the second event never comes.
-    EXPECT_TRUE(has(r.out, "code 00") && has(r.out, "or T to terminate : ")) << r.out;
-    EXPECT_FALSE(has(r.out, "code 03")) << r.out;
+    struct Case {
+        std::vector<std::string> keys;
+        const char* note;  // what velkorin says, or null
+    };
     const std::string note = "no key can answer the crash report";
-    EXPECT_TRUE(has(r.err, "velkorin: --fault 0@100: " + note)) << r.err;
-    EXPECT_EQ(r.err.find(note), r.err.rfind(note)) << "said once: " << r.err;
+    const Case cases[] = {
+        {{}, "(no --keys, no window"},
+        {{"--keys", "50:a"}, "(no --keys after it, no window"},
+        {{"--keys", "100:a"}, "(no --keys after it, no window"},
+        {{"--keys", "500:t"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {VELKORIN, "--order-ms", "4800", "--display", "none", "--virtual-time",
+                                         "--fault", "0@100,3@200"};
+        args.insert(args.end(), c.keys.begin(), c.keys.end());
+        const ProgramResult r = run_program(args, "", "", std::chrono::seconds(120));
+        const std::string name = c.keys.empty() ? "no --keys" : c.keys[1];
+        EXPECT_EQ(r.exit_code, 0) << name << ": " << r.err;
+        // Terminate ends at the first report: the second event never comes.
+        EXPECT_TRUE(has(r.out, "code 00") && has(r.out, "or T to terminate : ")) << name << ": " << r.out;
+        EXPECT_FALSE(has(r.out, "code 03")) << name << ": " << r.out;
+        if (!c.note) {
+            EXPECT_FALSE(has(r.err, note)) << name << ": " << r.err;
+            continue;
+        }
+        EXPECT_TRUE(has(r.err, "velkorin: --fault 0@100: " + note + " " + c.note)) << name << ": " << r.err;
+        EXPECT_EQ(r.err.find(note), r.err.rfind(note)) << name << ": said once: " << r.err;
+    }
 }
 
 // A pipe on standard output whose reader has gone: a failed write, not a death by SIGPIPE.

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "host/launch/options.h"
+#include "host/screen/key_help.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -91,7 +93,7 @@ TEST(Options, RecordingImpliesVirtualTimeAndNoPictureUnlessADisplayIsNamed) {
 TEST(Options, EachRefusalIsOneLineOfOurOwnNamingTheOption) {
     struct Case {
         std::vector<std::string> args;
-        const char* err;
+        std::string err;
     };
     const Case cases[] = {
         {{"--start-order", "0x25"}, "--start-order \"0x25\": not a decimal number (0 to 37)"},
@@ -117,6 +119,9 @@ TEST(Options, EachRefusalIsOneLineOfOurOwnNamingTheOption) {
         {{"--fault", "0@1,3@"}, "--fault \"0@1,3@\": bad time in \"3@\""},
         {{"--fault", "0:100"}, "--fault \"0:100\": expected N@T, got \"0:100\""},
         {{"--display", "a\nb"}, "--display \"a?b\": not one of auto, window, terminal, none"},
+        // A value is shown up to a line's worth, as the configuration's are.
+        {{"--display", std::string(100'000, 'x')},
+         "--display \"" + std::string(60, 'x') + "\u2026\": not one of auto, window, terminal, none"},
         {{"--record", ""}, "--record: the value is empty"},
         {{"--keys="}, "--keys: the value is empty"},
         {{"--screenshot-dir", ""}, "--screenshot-dir: the value is empty"},
@@ -173,6 +178,30 @@ TEST(Options, HelpIsNamedAsTheProgramFitsEightyColumnsAndListsTheExitCodes) {
         EXPECT_EQ(v.code, 0);
         // The intro's own version and the package's, set once by the build.
         EXPECT_EQ(v.out, "velkorin 1.31b (orrowind " ORROW_PACKAGE_VERSION ")\n");
+    }
+}
+
+// One table of keys: --help prints every row under "Keys:", and the
+// README's table of keys has a row for each; the keys a person looks for
+// first are in it.
+TEST(Options, HelpAndTheReadmeListEveryKey) {
+    const Parsed h = parse({"--help"});
+    ASSERT_EQ(h.code, 0);
+    const std::size_t keys_at = h.out.find("\nKeys:\n");
+    ASSERT_NE(keys_at, std::string::npos) << h.out;
+    const std::string help = h.out.substr(keys_at, h.out.find("\nExit codes:\n") - keys_at);
+    const std::string readme = read_whole_file(std::string(ORROW_SOURCE_DIR_PATH) + "/README.md");
+    const std::size_t table_at = readme.find("\n### Keys\n");
+    ASSERT_NE(table_at, std::string::npos) << "the README has no section of keys";
+    const std::string table = readme.substr(table_at, readme.find("\n### ", table_at + 1) - table_at);
+    std::string all;
+    for (const KeyHelp& key : KEY_HELP) {
+        EXPECT_NE(help.find(std::string("\n  ") + key.keys + " "), std::string::npos) << key.keys;
+        EXPECT_NE(table.find(std::string("\n| ") + key.keys + " | "), std::string::npos) << key.keys;
+        all += std::string(key.keys) + ", ";
+    }
+    for (const char* key : {"Escape", "Alt+Enter", "F11", "Ctrl+F5", "F12", "Print Screen"}) {
+        EXPECT_NE(all.find(std::string(key) + ","), std::string::npos) << key;
     }
 }
 

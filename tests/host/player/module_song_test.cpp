@@ -171,6 +171,20 @@ TEST(ModuleSong, ModulesLibxmpRefusesSayWhy) {
         EXPECT_FALSE(ModuleSong::load(dir + name, {}, error)) << name;
         EXPECT_FALSE(error.empty()) << name;
     }
+    // One bit flipped in the order table: order 1 names pattern 129, which
+    // libxmp would stay at for ever.
+    ModBuilder two;
+    two.add_pattern();
+    two.add_pattern();
+    two.orders = {0, 1};
+    std::string flipped = two.bytes();
+    flipped[953] = static_cast<char>(flipped[953] ^ 0x80);
+    std::ofstream(dir + "/flipped.mod", std::ios::binary) << flipped;
+    std::string error;
+    EXPECT_FALSE(ModuleSong::load(dir + "/flipped.mod", {}, error));
+    EXPECT_TRUE(error.starts_with("its order 1 names pattern 129, but it has ")) << error;
+    two.write(dir + "/whole.mod");
+    EXPECT_TRUE(ModuleSong::load(dir + "/whole.mod", {}, error)) << error;
 }
 
 }  // namespace

@@ -54,8 +54,8 @@ TEST(PlayerConfig, VelkosetsFilesReadBackCleanly) {
 }
 
 TEST(PlayerConfig, OptionsAreCaseInsensitiveAndBlanksAndCommentsDoNotCount) {
-    const Read r = read("  ; a comment\n\n\t\n/D:DMA-SB-MONO  \n/F:8000\t\n/V:63\n/Port:$FfFf\n"
-                        "Song.XM   /SH:VELKORIN.DAT  \n");
+    const Read r = read("  ; a comment\n\n\t\n/D:DMA-SB-MONO ;c\n/F:8000\t; the rate\n/V:63;\n/Port:$FfFf\n"
+                        "Song.XM   /SH:VELKORIN.DAT  ; the module\n");
     EXPECT_EQ(r.messages.error, "");
     EXPECT_EQ(r.config.device, OutputDevice::mono);
     EXPECT_EQ(r.config.mix_rate, 8'000u);

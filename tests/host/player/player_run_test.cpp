@@ -2,6 +2,7 @@
 // the player refuses before the intro starts, and seeking by playing the song.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,6 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "ORROW.CFG:1: bad value \"/v:7777"},
         BadConfig{"NulEscaped", std::string("/d:gus\0x\n", 9) + MODULE_LINE, nullptr,
                   "ORROW.CFG:1: bad value \"/d:gus\\x00x\": the device is"},
+        BadConfig{"NulInTheModuleName", std::string("/d:gus\nmorv\0tune.mod /sh:velkorin.dat\n", 37), nullptr,
+                  "ORROW.CFG:2: bad module name \"morv\\x00tune.mod\": a file name holds no control bytes"},
+        BadConfig{"AbsoluteModulePath", "/tmp/tune.mod /sh:velkorin.dat\n", nullptr,
+                  "ORROW.CFG:1: \"/tmp/tune.mod\": the module's path must be relative to the folder of ORROW.CFG"},
         BadConfig{"Missing", "", "/nonexistent.cfg",
                   "cannot read the player configuration /nonexistent.cfg: No such file or directory"},
         BadConfig{"AFolder", "", ".", "cannot read the player configuration .: Is a directory"},
@@ -90,6 +95,36 @@ INSTANTIATE_TEST_SUITE_P(
         BadConfig{"TooLong", std::string(64 * 1024 + 1, ';'), "ORROW.CFG",
                   "cannot read the player configuration ORROW.CFG: longer than 64 KB"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// What is no regular file, named as the configuration or the module, is
+// refused with what it is, at once: a FIFO with no writer is not opened to
+// wait for one. The configuration's module is taken as --module's.
+TEST(Player, RefusesAFifoOrAFolderForAFile) {
+    const std::string dir = make_temp_dir();
+    write_module(dir + "/morvtune.mod");
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir + "/sub");
+    write_file(dir + "/sub.cfg", "sub /sh:velkorin.dat\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--config", "fifo"}, "velkorin: cannot read the player configuration fifo: not a regular file (a FIFO)\n"},
+        {{"--module", "fifo"}, "velkorin: cannot play the module fifo: not a regular file (a FIFO)\n"},
+        {{"--module", "sub"}, "velkorin: cannot play the module sub: Is a directory\n"},
+        {{"--config", "sub.cfg"}, "velkorin: cannot play the module sub: Is a directory\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {VELKORIN, "--display", "none", "--virtual-time", "--keys", "1000:esc"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramResult r = run_program(args, "", dir, std::chrono::seconds(120));
+        EXPECT_EQ(r.exit_code, 1) << c.args[1];
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(r.out, "") << c.args[1];
+    }
+    std::filesystem::remove_all(dir);
+}
 
 // ORROW.CFG here that is no file is passed over as none, and said so.
 TEST(Player, PassesOverAnOrrowCfgThatIsAFolder) {

@@ -2,6 +2,8 @@
 // files, an ffmpeg that makes nothing, signals in the middle, a full disk,
 // and the folder rule; nothing lies, nothing is left half-written.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -44,6 +46,13 @@ TEST_F(Failing, NamesAreFilesOrRefused) {
     EXPECT_EQ(pipe.exit_code, 2);
     EXPECT_TRUE(has(pipe.err, "--record") && has(pipe.err, "protocol")) << pipe.err;
     EXPECT_TRUE(pipe.out.empty());
+    // A folder is refused before the show, not once it has been recorded.
+    fs::create_directory(dir + "/folder.mkv");
+    const ProgramResult folder = velkorin({"--record", "folder.mkv"}, dir);
+    EXPECT_EQ(folder.exit_code, 2);
+    EXPECT_TRUE(has(folder.err, "it is a folder")) << folder.err;
+    EXPECT_TRUE(folder.out.empty());
+    fs::remove(dir + "/folder.mkv");
     // Names ffmpeg would read as options, and endings in capitals, are plain files.
     for (const std::string name : {"-y.mkv", "./pipe:2.mkv", "SHOW.MKV"}) {
         const ProgramResult r = velkorin({"--start-order", "37", "--keys", "200:esc", "--record", name}, dir);
@@ -137,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, BrokenOff,
                          ::testing::Values(BreakOff{"TermToTheGroupMp4", SIGTERM, true, ".mp4"},
                                            BreakOff{"IntMkv", SIGINT, false, ".mkv"},
                                            BreakOff{"TermToTheGroupMkv", SIGTERM, true, ".mkv"},
-                                           BreakOff{"HupMp4", SIGHUP, false, ".mp4"}),
+                                           BreakOff{"HupMp4", SIGHUP, false, ".mp4"},
+                                           BreakOff{"QuitMkv", SIGQUIT, false, ".mkv"}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // A 5 MB disk of its own (root only, as mounting needs it).
@@ -194,6 +204,109 @@ TEST_F(FullDisk, RecordingsFailSayingWhatIsLeft) {
     EXPECT_FALSE(has(mp4.err, "recorded ")) << mp4.err;
 }
 
+// Recordings with sound (the module, not the timing song) that meet a full
+// disk: each ends, says so, leaves no folder of its own, and a good file
+// made before under the same name stays as it was.
+TEST_F(FullDisk, AWriteErrorEndsTheRecordingAndKeepsTheFileBefore) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> args;
+        bool one_piece;  // its ffmpeg fails, and it says the file stays (in pieces, whichever fails first)
+    };
+    const Case cases[] = {
+        {"keep.mkv", {"--record-piece", "0"}, true},
+        {"keep.mkv", {"--record-piece", "2"}, false},
+        {"keep.mkv", {"--record-piece", "0", "--mute"}, true},
+        {"keep.mkv", {"--record-piece", "2", "--mute"}, false},
+        {"keep.mp4", {}, true},
+    };
+    for (const Case& c : cases) {
+        const std::string file = disk + "/" + c.file;
+        std::ofstream(file) << "a good recording";
+        std::vector<std::string> args = {VELKORIN, "--start-order", "30"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"--record", file});
+        const ProgramResult r = run_program(args, "", "", std::chrono::seconds(240));
+        std::string name = c.file;
+        for (const std::string& a : c.args) name += " " + a;
+        EXPECT_EQ(r.exit_code, 1) << name << ": " << r.err;
+        EXPECT_TRUE(has(r.err, "recording to " + file + " failed after")) << name << ": " << r.err;
+        EXPECT_FALSE(has(r.err, "recorded ")) << name << ": " << r.err;
+        EXPECT_EQ(read_whole_file(file), "a good recording") << name;
+        if (c.one_piece) {
+            EXPECT_TRUE(has(r.err, "ffmpeg stopped taking frames for " + file + ": it reported the error above")) << r.err;
+            EXPECT_TRUE(has(r.err, file + " stays as it was")) << name << ": " << r.err;
+        }
+        for (const auto& entry : fs::directory_iterator(disk))
+            EXPECT_EQ(entry.path().filename(), c.file) << name;
+        fs::remove(file);
+    }
+}
+
+// After a signal, an ffmpeg that takes nothing more is stopped: the run
+// ends, and its folder goes with it.
+TEST_F(Failing, ASignalEndsARecordingWhoseFfmpegIsStuck) {
+    fs::create_directory(dir + "/bin");
+    std::ofstream(dir + "/bin/ffmpeg") << "#!/bin/sh\nexec sleep 600\n";
+    fs::permissions(dir + "/bin/ffmpeg", fs::perms::owner_all);
+    const std::string file = dir + "/x.mkv", err = dir + "/err";
+    const pid_t pid = child_groups::fork_child([&] {
+        freopen(err.c_str(), "w", stderr);
+        freopen("/dev/null", "w", stdout);
+        setenv("PATH", (dir + "/bin:/usr/bin:/bin").c_str(), 1);
+        execl(VELKORIN.c_str(), VELKORIN.c_str(), "--start-order", "30", "--record-piece", "0", "--record", file.c_str(),
+              static_cast<char*>(nullptr));
+    });
+    ASSERT_GE(pid, 0);
+    // Once the recorder takes TERM as a break-off (its frames soon fill what
+    // the pipe and the slots hold).
+    const auto caught = [pid] {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("SigCgt:")) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1) & 1) != 0;
+        }
+        return false;
+    };
+    const auto started = [pid] {
+        std::error_code error;
+        return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error) == fs::path(VELKORIN);
+    };
+    for (int i = 0; i < 6000 && !(started() && caught()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kill(pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 12000 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    child_groups::end(pid);
+    ASSERT_TRUE(WIFEXITED(status)) << read_whole_file(err);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(has(read_whole_file(err), "for 15 s after the signal, so it was stopped")) << read_whole_file(err);
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "bin" || name == "err") << name;
+    }
+}
+
+// A recording killed outright leaves its folder; the next one to the same
+// file removes it and says so, and leaves a live run's folder alone.
+TEST_F(Failing, ANextRecordingRemovesTheFolderOfOneKilled) {
+    const std::string file = dir + "/x.mkv";
+    const std::string left = dir + "/.x.mkv.AbC123", live = dir + "/.x.mkv.LiVe99", other = dir + "/.y.mkv.AbC123";
+    for (const std::string& folder : {left, live, other}) {
+        fs::create_directory(folder);
+        std::ofstream(folder + "/x.mkv") << "part of a recording";
+    }
+    const int held = open(live.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    const ProgramResult r = velkorin({"--start-order", "37", "--keys", "200:esc", "--record", file});
+    close(held);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(has(r.err, "removed " + left + ", left by an earlier recording to " + file)) << r.err;
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(live + "/x.mkv"));
+    EXPECT_TRUE(fs::exists(other + "/x.mkv"));
+    EXPECT_GT(probe_video(file).frames, 0);
+}
+
 TEST_F(FullDisk, AScreenshotThatCannotBeWrittenFailsTheRun) {
     {
         // Fill the disk.
@@ -205,6 +318,7 @@ TEST_F(FullDisk, AScreenshotThatCannotBeWrittenFailsTheRun) {
                                       "2000:esc", "--screenshot", "100,1500", "--screenshot-dir", disk});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_TRUE(has(r.err, "cannot write the screenshot at 100 ms")) << r.err;
+    EXPECT_FALSE(has(r.err, "Write Error")) << r.err;
     std::size_t files = 0;
     EXPECT_TRUE(all_whole(disk, files));
 }
@@ -224,11 +338,17 @@ TEST_F(Failing, OutputFoldersAndShotsFollowOneRule) {
     };
     for (const auto& args : refused) {
         const ProgramResult r = velkorin(args);
-        EXPECT_NE(r.exit_code, 0) << args[0];
+        EXPECT_EQ(r.exit_code, 1) << args[0];
         EXPECT_TRUE(has(r.err, "parent folder does not exist")) << r.err;
         EXPECT_TRUE(r.out.empty());
     }
     EXPECT_FALSE(fs::exists(dir + "/no"));
+    // A shots' folder that cannot be made and one that takes no file fail alike.
+    for (const std::string folder : {"/proc/shots", "/proc"}) {
+        const ProgramResult r = velkorin({"--virtual-time", "--display", "none", "--start-order", "37", "--keys",
+                                          "500:esc", "--screenshot", "100", "--screenshot-dir", folder});
+        EXPECT_EQ(r.exit_code, 1) << folder << ": " << r.err;
+    }
 
     // --fps cannot change a recording's rate, so it is refused, not ignored.
     const ProgramResult fps = velkorin({"--fps", "35", "--record", dir + "/x.mkv"});

@@ -344,6 +344,21 @@ TEST_F(WindowOnXvfb, EscapeTypedIntoTheWindowEndsTheShow) {
     EXPECT_EQ(velkorin->out(), BANNER + PROGRESS + end_screen_utf8());
 }
 
+// A tap's press and release reach the window inside one refresh; the main
+// loop still sees the press, and the show ends.
+TEST_F(WindowOnXvfb, AQuickTapOfEscapeEndsTheShow) {
+    // Long orders: the show would take 140 s to end by itself.
+    auto velkorin = start({"--display", "window", "--order-ms", "20000", "--start-order", "30"});
+    const Window window = focused_window();
+    ASSERT_NE(window, 0u) << velkorin->err();
+    ASSERT_TRUE(show_drawn(window)) << velkorin->err();
+    ASSERT_TRUE(server->tap("Escape"));
+    EXPECT_TRUE(wait_for_output(*velkorin, end_screen_utf8(), HANG)) << "the tap was lost";
+    server->type("Return");
+    EXPECT_EQ(velkorin->wait_for_exit(HANG), std::optional<int>(0)) << velkorin->err();
+    EXPECT_EQ(velkorin->out(), BANNER + PROGRESS + end_screen_utf8());
+}
+
 struct CloseCase {
     const char* name;
     bool end_screen;  // brought up with Escape before the close
@@ -443,13 +458,17 @@ TEST_F(WindowOnXvfb, CtrlF5SavesAScreenshotInTheScreenshotFolder) {
     ASSERT_TRUE(show_drawn(window)) << velkorin->err();
     ASSERT_TRUE(server->type("ctrl+F5"));
     ASSERT_TRUE(wait_for_text(*velkorin, &xvfb::Child::err, "velkorin: screenshot written", HANG)) << velkorin->err();
-    server->request_close(window);
-    ASSERT_EQ(velkorin->wait_for_exit(HANG), std::optional<int>(0)) << velkorin->err();
     std::string shot;
     for (const auto& entry : std::filesystem::directory_iterator(dir + "/shots")) {
         if (entry.path().extension() == ".png") shot = entry.path().filename();
     }
     ASSERT_FALSE(shot.empty()) << velkorin->err();
+    // The title says it too, for two seconds (a hundred times the poll's
+    // step), then is the window's own again.
+    EXPECT_EQ(server->find_window("Orrowind - screenshot written to shots/" + shot, 2s), window);
+    EXPECT_EQ(server->find_window("Orrowind", HANG), window) << "the title does not come back";
+    server->request_close(window);
+    ASSERT_EQ(velkorin->wait_for_exit(HANG), std::optional<int>(0)) << velkorin->err();
     EXPECT_EQ(velkorin->err(), "velkorin: screenshot written to shots/" + shot + "\n");
     const RgbImage png = read_png(dir + "/shots/" + shot);
     EXPECT_EQ(png.width, 320);

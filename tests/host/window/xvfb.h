@@ -165,6 +165,8 @@ public:
     // in the focused window and holds them for a tenth of a second or more,
     // as a hand does: a press and release within one frame is not seen.
     bool type(const std::string& keys) const { return xdotool({"keydown", keys, "sleep", "0.15", "keyup", keys}); }
+    // A quick tap: press and release sent back to back, as `xdotool key` does.
+    bool tap(const std::string& keys) const { return xdotool({"key", "--delay", "0", keys}); }
     // A key held until the test lets go: one that must reach the program's
     // main loop, which only sees a key still down after a whole frame.
     bool key_down(const std::string& keys) const { return xdotool({"keydown", keys}); }
