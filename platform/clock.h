@@ -44,6 +44,10 @@ public:
     // The guest is in a busy wait that can see nothing new before t: real
     // time sleeps until then, virtual time is not touched.
     virtual void idle_until(std::uint64_t /*t_ns*/) {}
+    // A virtual clock stopped with its program is moved on to t (a window
+    // holding the end screen keeps the scripted events coming); real time
+    // ignores it.
+    virtual void move_to(std::uint64_t /*t_ns*/) {}
 };
 
 // Not for the web: its sleeps would block the browser's one thread. The web
@@ -70,6 +74,9 @@ public:
     void on_status_read(bool polling) override;
     void on_safe_point() override { now_ += SAFE_POINT_STEP_NS; }
     void set(std::uint64_t t_ns) { now_ = t_ns; }
+    void move_to(std::uint64_t t_ns) override {
+        if (t_ns > now_) now_ = t_ns;
+    }
     std::uint32_t fps() const { return fps_; }
 
 private:

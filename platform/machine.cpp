@@ -176,6 +176,51 @@ void Machine::schedule(std::uint64_t t_ns, std::function<void()> fn) {
     events_.insert(later, std::move(event));
 }
 
+void Machine::shift_events(std::int64_t delta_ns) {
+    for (Event& e : events_) {
+        const std::int64_t t = static_cast<std::int64_t>(e.t_ns) + delta_ns;
+        e.t_ns = t < 0 ? 0 : static_cast<std::uint64_t>(t);
+    }
+}
+
+void Machine::power_on() {
+    memory.clear();
+    pic = Pic{};
+    pit = Pit{};
+    keyboard = KeyboardController{};
+    vga = Vga{};
+    routines_.clear();
+    raised_count_ = 0;
+    interrupts_enabled_ = true;
+    previous_was_status_read_ = false;
+    cpu_ = program_registers();
+    echo_at_line_start_ = true;
+}
+
+Machine::State Machine::state() const {
+    return State{pic, pit, keyboard, vga, cpu_, raised_, raised_count_, handler_depth_, cpu_event_depth_,
+                 platform_depth_, native_fault_depth_, interrupts_enabled_, previous_was_status_read_,
+                 echo_at_line_start_, safe_points_};
+}
+
+void Machine::set_state(const State& s) {
+    pic = s.pic;
+    pit = s.pit;
+    keyboard = s.keyboard;
+    vga = s.vga;
+    cpu_ = s.cpu;
+    raised_ = s.raised;
+    raised_count_ = s.raised_count;
+    handler_depth_ = s.handler_depth;
+    cpu_event_depth_ = s.cpu_event_depth;
+    platform_depth_ = s.platform_depth;
+    native_fault_depth_ = s.native_fault_depth;
+    interrupts_enabled_ = s.interrupts_enabled;
+    previous_was_status_read_ = s.previous_was_status_read;
+    echo_at_line_start_ = s.echo_at_line_start;
+    safe_points_ = s.safe_points;
+}
+
 void Machine::run_due_events() {
     // An event's own calls into the machine are safe points too; they must
     // not start the same events again.

@@ -137,6 +137,39 @@ public:
     // Host side.
     // Runs fn at the first safe point at or after time t.
     void schedule(std::uint64_t t_ns, std::function<void()> fn);
+    // Moves every scheduled event by delta ns (a jump of the clock that the
+    // host's own timing does not make: a seek, a pause), none before 0.
+    void shift_events(std::int64_t delta_ns);
+    // When the next scheduled event falls due; UINT64_MAX when none is.
+    std::uint64_t next_event_ns() const { return events_.empty() ? UINT64_MAX : events_.front().t_ns; }
+    // Runs the scheduled events that are due, and nothing else: the host's
+    // work while the machine is held still.
+    void run_events() { run_due_events(); }
+    // The machine as it is switched on, for a program run again from its
+    // start: memory cleared, the devices and the registers fresh, no
+    // routines; the host's hooks and its scheduled events stay.
+    void power_on();
+
+    // Everything of the machine a program's run changes, but its memory,
+    // its routines and the host's hooks and events: taken at a main-loop
+    // heartbeat and put back at one of a run that registered the same
+    // routines, the machine goes on as it went from there.
+    struct State {
+        Pic pic;
+        Pit pit;
+        KeyboardController keyboard;
+        Vga vga;
+        Regs cpu;
+        std::array<std::uint8_t, 16> raised{};
+        std::size_t raised_count = 0;
+        int handler_depth = 0, cpu_event_depth = 0, platform_depth = 0, native_fault_depth = 0;
+        bool interrupts_enabled = true;
+        bool previous_was_status_read = false;
+        bool echo_at_line_start = true;
+        std::uint64_t safe_points = 0;
+    };
+    State state() const;
+    void set_state(const State& state);
     // Called at each port 60h read before the clock moves (pacing, front-ends).
     void set_heartbeat_hook(std::function<void()> hook) { heartbeat_hook_ = std::move(hook); }
     // Receives everything printed through the BIOS teletype, as UTF-8, with

@@ -42,6 +42,7 @@ constexpr std::uint16_t PROGRAM_STACK_TOP = 0xFFFE;
 class Memory {
 public:
     Memory() { bytes_.fill(0); }
+    void clear() { bytes_.fill(0); }
 
     std::uint8_t* at(std::uint32_t linear) { return bytes_.data() + (linear & (MEMORY_SIZE - 1)); }
     const std::uint8_t* at(std::uint32_t linear) const {

@@ -25,29 +25,42 @@ int run_show(const LauncherOptions& o, ShowSession& session, std::uint64_t show_
     if (!chosen.frontend) return chosen.failure;
     // Heard in real time: the device is opened once the front-end is there.
     if (!o.virtual_time && !sink) session.open_sound(open_sdl_audio);
+    Watch& watch = session.watch();
     std::unique_ptr<Recorder> recorder;
+    // A run again from the start after a seek prints its texts again: they are not the show's.
     if (sink) {
         recorder = std::make_unique<Recorder>(session, *sink, show_ns);
         recorder->limit(role.range);
-        m.set_text_sink([&recorder](std::string_view text) { recorder->pass_text(text, sys::write_standard_output); });
+        m.set_text_sink([&recorder, &watch](std::string_view text) {
+            if (!watch.replaying()) recorder->pass_text(text, sys::write_standard_output);
+        });
     } else {
-        m.set_text_sink(sys::write_standard_output);
+        m.set_text_sink([&watch](std::string_view text) {
+            if (!watch.replaying()) sys::write_standard_output(text);
+        });
     }
     ScriptedEvents events(session, o);
     Frontend& frontend = *chosen.frontend;
-    int code = session.run([&](std::uint64_t skipped_ns) {
-        events.schedule(skipped_ns, chosen.takes_keys, [&frontend] { frontend.script_done(); });
-        if (recorder) recorder->start();
-        m.set_heartbeat_hook([&frontend] { frontend.heartbeat(); });
-    });
+    frontend.set_controls(&watch);
+    // Paused in a virtual-time run nobody watches, the events come one after another at once.
+    const bool takes_keys = chosen.takes_keys;
+    watch.set_frontend(&frontend, o.virtual_time && !takes_keys,
+                       [&session, takes_keys] { return takes_keys || session.keys_to_come(); });
+    int code = session.run(
+        [&](std::uint64_t skipped_ns) {
+            events.schedule(skipped_ns, chosen.takes_keys, [&frontend] { frontend.script_done(); });
+            if (recorder) recorder->start();
+        },
+        [&] {
+            if (!recorder) frontend.finish();
+        });
     const std::uint64_t end_ms = session.show_ms();
-    m.set_heartbeat_hook({});
     if (recorder) {
         const int recorded = recorder->finish();
         if (role.later()) report_piece(role, recorder->frames_sent(), recorded);
         if (recorded != 0) code = recorded;
+        frontend.finish();
     }
-    frontend.finish();
     // A window's hold of the end screen still takes the shots due in it.
     if (!events.report_screenshots(end_ms) && code == 0) code = EXIT_FAILED;
     return code;
@@ -62,11 +75,12 @@ int run_launcher(const LauncherOptions& o) {
         return EXIT_FAILED;
     }
     const bool recording = !o.record.empty() || !o.record_dir.empty();
-    ShowSession session({o.virtual_time, o.fps, o.start_order, o.no_player});
+    ShowSession session({o.virtual_time, o.fps, o.start_order, o.no_player, o.paused, o.verbose});
     if (const int code = session.open_player({o.order_ms, o.config, o.module, o.mute, o.volume, o.verbose, {}});
         code >= 0) {
         return code;
     }
+    if (const int code = session.set_start(o.start); code >= 0) return code;
     const PlayerSetup& music = session.music();
     const std::uint64_t show_ns = session.show_ns();
     if (const std::string late = late_time_error(o, show_ns / pc::NS_PER_MS); !late.empty()) {

@@ -95,6 +95,75 @@ void ModuleSong::start(std::uint64_t now_ns) {
     if (device_ && !held_) go_live();
 }
 
+void ModuleSong::rewind() {
+    const std::lock_guard guard(lock_);
+    if (started_) xmp_end_player(as_ctx(ctx_));
+    started_ = false;
+    live_ = false;
+    ticks_rendered_ = 0;
+    frames_rendered_ = 0;
+    pending_frames_ = pending_at_ = 0;
+    frames_delivered_ = 0;
+    last_reported_frame_ = 0;
+    reported_order_first_frame_ = 0;
+    last_logged_order_ = -1;
+}
+
+// The order of the latest tick rendered, from its first tick (which the log
+// must still hold), and what has been heard.
+SongMark ModuleSong::mark() const {
+    const std::lock_guard guard(lock_);
+    SongMark m;
+    if (!started_ || live_ || ticks_rendered_ == 0) return m;
+    const Tick& latest = log_[(ticks_rendered_ - 1) % TICK_LOG];
+    const std::uint32_t kept = std::min<std::uint32_t>(ticks_rendered_, TICK_LOG);
+    std::uint32_t first = ticks_rendered_ - 1;
+    for (std::uint32_t back = 2; back <= kept; ++back) {
+        const Tick& t = log_[(ticks_rendered_ - back) % TICK_LOG];
+        if (t.order != latest.order) break;
+        first = t.index;
+    }
+    if (log_[first % TICK_LOG].first_frame != latest.order_first_frame) return m;  // its start has left the log
+    if (latest.order_first_frame > last_reported_frame_) return m;  // rendered into an order not yet heard
+    m.valid = true;
+    m.words = {start_ns_, latest.order, first, latest.order_first_frame, frames_rendered_, last_reported_frame_,
+               reported_order_first_frame_, static_cast<std::uint64_t>(last_logged_order_ + 1)};
+    return m;
+}
+
+void ModuleSong::go_back_to(const SongMark& m) {
+    if (!m.valid) return;
+    {
+        const std::lock_guard guard(lock_);
+        if (!started_ || live_) return;
+        start_ns_ = m.words[0];
+        xmp_set_position(as_ctx(ctx_), static_cast<int>(m.words[1]));
+        ticks_rendered_ = static_cast<std::uint32_t>(m.words[2]);
+        frames_rendered_ = m.words[3];
+        log_.fill(Tick{});
+        pending_frames_ = pending_at_ = 0;
+        last_reported_frame_ = m.words[5];
+        reported_order_first_frame_ = m.words[6];
+        last_logged_order_ = static_cast<int>(m.words[7]) - 1;
+    }
+    render_to(m.words[4]);  // the order's ticks up to where the song was
+}
+
+void ModuleSong::set_paused(bool paused) {
+    const std::lock_guard guard(lock_);
+    paused_ = paused;
+}
+
+void ModuleSong::set_muted(bool muted) {
+    const std::lock_guard guard(lock_);
+    if (started_) xmp_set_player(as_ctx(ctx_), XMP_PLAYER_VOLUME, muted ? 0 : settings_.volume);
+}
+
+bool ModuleSong::set_speed(double speed) {
+    const std::lock_guard guard(lock_);
+    return started_ && xmp_set_tempo_factor(as_ctx(ctx_), 1.0 / speed) == 0;
+}
+
 void ModuleSong::hold(bool held) {
     held_ = held;
     if (!held_ && started_ && device_ && !live_) go_live();
@@ -179,6 +248,13 @@ void ModuleSong::render_to(std::uint64_t frames) {
 void ModuleSong::fill(std::int16_t* out, std::size_t frames) {
     const std::lock_guard guard(lock_);
     const std::size_t channels = settings_.mono ? 1 : 2;
+    if (!live_ || paused_) {
+        // Held still, or run unheard by the machine's thread: silence, and
+        // nothing of the song is used up.
+        std::fill_n(out, frames * channels, std::int16_t{0});
+        last_fill_ns_ = pc::steady_ns();
+        return;
+    }
     std::size_t done = 0;
     while (done < frames) {
         if (pending_at_ == pending_frames_) render_tick();

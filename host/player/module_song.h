@@ -41,6 +41,9 @@ public:
     std::optional<std::uint64_t> order_start_ms(unsigned order) const override;
     unsigned orders() const override { return orders_; }
     std::uint64_t order_began_ns() const override;
+    void rewind() override;
+    SongMark mark() const override;
+    void go_back_to(const SongMark& mark) override;
 
     void set_sample_sink(SampleSink sink) { sink_ = std::move(sink); }
     // Paced: renders whole ticks until the stream holds `frames` frames
@@ -55,6 +58,13 @@ public:
     void use_device(AudioDevice* device) { device_ = device; }
     void hold(bool held);
     bool live() const { return live_; }
+    // Paused, a live song's device plays silence and the song stands where it is.
+    void set_paused(bool paused);
+    // Muted, the song goes on unheard.
+    void set_muted(bool muted);
+    // Played slower or faster by this factor (libxmp's tempo factor: the
+    // ticks last 1/speed as long); false when libxmp cannot.
+    bool set_speed(double speed);
 
     std::uint32_t rate() const { return settings_.rate; }
     std::uint32_t channels() const { return settings_.mono ? 1 : 2; }
@@ -104,6 +114,7 @@ private:
     AudioDevice* device_ = nullptr;
     bool held_ = false;
     bool live_ = false;
+    bool paused_ = false;
     SampleSink sink_;
     OrderLog order_log_;
 };

@@ -26,6 +26,15 @@ void ResidentPlayer::make_resident() {
                  machine_.register_routine([this](pc::Regs& r, std::uint16_t) { multiplex(r); }));
 }
 
+void ResidentPlayer::reset() {
+    previous_multiplex_ = {};
+    ticks_seen_ = 0;
+    polls_ = 0;
+    safe_points_at_poll_ = 0;
+    started_ = false;
+    last_order_ = 0;
+}
+
 void ResidentPlayer::multiplex(pc::Regs& r) {
     if (r.ax() == PLAYER_QUERY_AX && r.bx() == PLAYER_QUERY_BX && r.cx() == PLAYER_QUERY_CX) {
         r.set_ax(PLAYER_ANSWER_AX);
@@ -45,6 +54,7 @@ void ResidentPlayer::control(std::uint16_t code) {
                 song_.start(machine_.now_ns());
                 started_ = true;
                 ticks_seen_ = 0;
+                if (start_hook_) start_hook_();
             }
             break;
         case PLAYER_OP_POLL: {

@@ -25,6 +25,32 @@ public:
     std::uint32_t polls() const { return polls_; }
     // Called at the poll on which the order byte changes.
     void set_order_hook(std::function<void(std::uint8_t order)> hook) { order_hook_ = std::move(hook); }
+    // Called once the start code has started the song.
+    void set_start_hook(std::function<void()> hook) { start_hook_ = std::move(hook); }
+    // Not resident, not started: for a machine switched on again (the
+    // hooks stay).
+    void reset();
+    // The order byte as last written.
+    std::uint8_t order() const { return last_order_; }
+    // What a run changes of the player, for a snapshot of the show.
+    struct State {
+        pc::FarPtr previous_multiplex{};
+        std::uint32_t ticks_seen = 0, polls = 0;
+        std::uint64_t safe_points_at_poll = 0;
+        bool started = false;
+        std::uint8_t last_order = 0;
+    };
+    State state() const {
+        return {previous_multiplex_, ticks_seen_, polls_, safe_points_at_poll_, started_, last_order_};
+    }
+    void set_state(const State& s) {
+        previous_multiplex_ = s.previous_multiplex;
+        ticks_seen_ = s.ticks_seen;
+        polls_ = s.polls;
+        safe_points_at_poll_ = s.safe_points_at_poll;
+        started_ = s.started;
+        last_order_ = s.last_order;
+    }
 
 private:
     void multiplex(pc::Regs& regs);
@@ -40,4 +66,5 @@ private:
     bool started_ = false;
     std::uint8_t last_order_ = 0;
     std::function<void(std::uint8_t)> order_hook_;
+    std::function<void()> start_hook_;
 };

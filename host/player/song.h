@@ -2,12 +2,20 @@
 // machine's time, which order is being heard and how many tracker ticks have
 // been heard since the start code.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 
 struct SongPosition {
     std::uint8_t order = 0;
     std::uint32_t ticks = 0;  // ticks heard since the start code
+};
+
+// Where a song is, for a snapshot of the show: put back, the song goes on
+// as it went from there. valid is false when the song cannot tell.
+struct SongMark {
+    bool valid = false;
+    std::array<std::uint64_t, 10> words{};
 };
 
 class SongSource {
@@ -22,6 +30,11 @@ public:
     virtual unsigned orders() const = 0;
     // When the order last reported by heard() began, in ns of song time.
     virtual std::uint64_t order_began_ns() const = 0;
+    // Back before the start code, for a program run again from its start.
+    virtual void rewind() = 0;
+    virtual SongMark mark() const = 0;
+    // Only while the song is paced (a run unseen and unheard).
+    virtual void go_back_to(const SongMark& mark) = 0;
 };
 
 constexpr std::uint64_t TIMING_TICK_NS = 20'000'000;
@@ -51,6 +64,16 @@ public:
     }
     unsigned orders() const override { return 256; }
     std::uint64_t order_began_ns() const override { return began_ns_; }
+    void rewind() override {
+        started_ = false;
+        began_ns_ = 0;
+    }
+    SongMark mark() const override { return {true, {started_ ? 1u : 0u, start_ns_, began_ns_}}; }
+    void go_back_to(const SongMark& m) override {
+        started_ = m.words[0] != 0;
+        start_ns_ = m.words[1];
+        began_ns_ = m.words[2];
+    }
     std::uint32_t order_ms() const { return order_ms_; }
 
 private:

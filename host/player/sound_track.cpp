@@ -25,6 +25,10 @@ SoundTrack::~SoundTrack() { song_.set_sample_sink({}); }
 
 void SoundTrack::begin(std::uint64_t t_ns) { begin_ns_ = t_ns; }
 
+void SoundTrack::rebase(std::uint64_t t_ns, std::uint64_t frame) {
+    begin_ns_ = t_ns - std::min<std::uint64_t>(t_ns, frame * static_cast<std::uint64_t>(NS) / rate_);
+}
+
 void SoundTrack::end(std::uint64_t t_ns) {
     if (ended_) return;
     ended_ = true;
@@ -32,6 +36,7 @@ void SoundTrack::end(std::uint64_t t_ns) {
 }
 
 void SoundTrack::keep(std::uint64_t first, const std::int16_t* samples, std::size_t frames) {
+    if (first == 0) rendered_ = 0;  // the song begun again from its start
     for (std::size_t i = 0; i < frames; ++i) {
         std::memcpy(&ring_[((first + i) % RING_FRAMES) * channels_], samples + i * channels_, channels_ * 2);
     }

@@ -17,6 +17,9 @@ public:
     std::uint32_t channels() const { return channels_; }
 
     void begin(std::uint64_t t_ns);
+    // Track frame `frame` plays at machine time t_ns from now on (after a
+    // seek, a pause or a change of speed).
+    void rebase(std::uint64_t t_ns, std::uint64_t frame);
     // The program has ended at t_ns: silence from then on.
     void end(std::uint64_t t_ns);
     // Track samples [from, to) into out (frames × channels), rendering the

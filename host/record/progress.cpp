@@ -16,14 +16,6 @@ constexpr int BAR_WIDTH = 30;
 
 }  // namespace
 
-std::string clock_text(std::uint64_t ns) {
-    const std::uint64_t tenths = ns / 100'000'000;
-    char text[32];
-    std::snprintf(text, sizeof text, "%llu:%02llu.%llu", static_cast<unsigned long long>(tenths / 600),
-                  static_cast<unsigned long long>(tenths / 10 % 60), static_cast<unsigned long long>(tenths % 10));
-    return text;
-}
-
 // Until begin, the wall time counts from the recorder's making.
 Progress::Progress() : wall_start_ns_(pc::steady_ns()) {}
 

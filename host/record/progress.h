@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/screen/show_controls.h"  // clock_text
+
 class Progress {
 public:
     Progress();
@@ -31,6 +33,3 @@ private:
     std::uint64_t wall_start_ns_ = 0;
     std::uint64_t last_ns_ = 0;
 };
-
-// m:ss.t
-std::string clock_text(std::uint64_t ns);

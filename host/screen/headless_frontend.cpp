@@ -2,6 +2,11 @@
 
 #include "host/screen/frontend.h"
 
+bool Frontend::held() {
+    std::this_thread::sleep_for(std::chrono::nanoseconds(pc::NS_PER_SECOND / pc::REFRESH_HZ));
+    return true;
+}
+
 namespace {
 
 class HeadlessFrontend final : public Frontend {

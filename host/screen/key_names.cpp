@@ -13,6 +13,8 @@ struct NamedKey {
 // SDL's names of the keys of host/screen/key_map.cpp's table, with the same codes.
 constexpr NamedKey KEYS[] = {
     {"esc", 0x01}, {"enter", 0x1C}, {"prtsc", 0x37, true},
+    // The comma separates a script's keys: it and the full stop have names too.
+    {"comma", 0x33}, {"period", 0x34},
     {"Escape", 0x01}, {"-", 0x0C}, {"=", 0x0D}, {"Backspace", 0x0E}, {"Tab", 0x0F}, {"[", 0x1A}, {"]", 0x1B},
     {"Return", 0x1C}, {"Left Ctrl", 0x1D}, {";", 0x27}, {"'", 0x28}, {"`", 0x29}, {"Left Shift", 0x2A},
     {"\\", 0x2B}, {"#", 0x2B}, {",", 0x33}, {".", 0x34}, {"/", 0x35}, {"Right Shift", 0x36},

@@ -23,7 +23,22 @@ void RefreshSampler::start(std::uint64_t skipped_ns, RefreshConsumer& consumer) 
     first_ = refresh_;
     consumer_ = &consumer;
     if (track_) track_->begin(pc::refresh_start(refresh_));
-    machine_.schedule(pc::refresh_start(refresh_), [this] { scheduled(); });
+    schedule_at(pc::refresh_start(refresh_));
+}
+
+void RefreshSampler::realign() {
+    const std::uint64_t now = machine_.now_ns();
+    if (track_) track_->rebase(now, sound_frames_);
+    consumer_->arrived();
+    at_ns_ = now;
+    hand_on();
+    refresh_ = refresh_at(now) + 1;
+    schedule_at(pc::refresh_start(refresh_));
+}
+
+void RefreshSampler::schedule_at(std::uint64_t t_ns) {
+    at_ns_ = t_ns;
+    machine_.schedule(t_ns, [this, id = ++schedule_] { scheduled(id); });
 }
 
 void RefreshSampler::end() {
@@ -32,35 +47,43 @@ void RefreshSampler::end() {
 }
 
 void RefreshSampler::next() {
-    if (started()) hand_on();
+    if (!started()) return;
+    at_ns_ = pc::refresh_start(refresh_);
+    hand_on();
 }
 
-void RefreshSampler::scheduled() {
-    if (ended_) return;
+void RefreshSampler::scheduled(unsigned id) {
+    if (ended_ || id != schedule_) return;
     hand_on();
-    machine_.schedule(pc::refresh_start(refresh_), [this] { scheduled(); });
+    const double speed = watch_ ? watch_->speed() : 1;
+    const std::uint64_t next = speed == 1 ? pc::refresh_start(refresh_)
+                                          : at_ns_ + static_cast<std::uint64_t>(static_cast<double>(pc::refresh_start(1)) * speed);
+    schedule_at(next);
 }
 
 void RefreshSampler::hand_on() {
-    const std::uint64_t start_ns = pc::refresh_start(refresh_);
+    const std::uint64_t start_ns = std::max(at_ns_, pc::refresh_start(first_));
     Refresh r{machine_};
-    r.index = refresh_;
-    r.shown = refresh_ - first_;
+    r.index = refresh_at(start_ns);
+    r.shown = shown_++;
     r.show_ns = start_ns - std::min(skipped_ns_, start_ns);
     r.order = order_;
     // The track reaches the end of this refresh.
     const std::uint64_t until = (r.shown + 1) * rate_ / pc::REFRESH_HZ;
     r.frames = static_cast<std::size_t>(until - sound_frames_);
-    if (track_) {
+    const bool silent = watch_ && (watch_->paused() || watch_->speed() != 1);
+    if (track_ && !silent) {
+        if (was_silent_) track_->rebase(start_ns, sound_frames_);
         track_->take(sound_frames_, until, samples_.data());
     } else {
         std::fill_n(samples_.data(), r.frames * channels_, std::int16_t{0});
     }
+    was_silent_ = silent;
     sound_frames_ = until;
     r.samples = samples_.data();
     r.rate = rate_;
     r.channels = channels_;
     r.audible = track_ != nullptr;
-    ++refresh_;
+    refresh_ = r.index + 1;
     consumer_->refresh(r);
 }

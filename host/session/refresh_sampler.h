@@ -12,6 +12,7 @@
 
 #include "host/player/player_config.h"
 #include "host/player/sound_track.h"
+#include "host/watch/watch.h"
 #include "platform/machine.h"
 
 // One 1/70 s of the show. The frame is the machine's screen at the
@@ -36,6 +37,8 @@ class RefreshConsumer {
 public:
     virtual ~RefreshConsumer() = default;
     virtual void refresh(const Refresh& refresh) = 0;
+    // A seek has arrived: what was handed on before is of another time.
+    virtual void arrived() {}
 };
 
 class RefreshSampler {
@@ -53,6 +56,13 @@ public:
     void start(std::uint64_t skipped_ns, RefreshConsumer& consumer);
     bool started() const { return consumer_ != nullptr; }
     void set_order(std::uint8_t order) { order_ = order; }
+    // A seek has arrived: the screen as it is now goes to the consumer at
+    // once, and the refreshes go on from the next.
+    void realign();
+    // Slower or faster as the viewer's controls say (the page's slow motion,
+    // a recording's): a refresh at each speed × 1/70 s of the machine's time;
+    // the sound, which cannot follow, is silent meanwhile, and while paused.
+    void follow(const Watch& watch) { watch_ = &watch; }
     // The program has ended: silence from now on, and no more scheduled refreshes.
     void end();
     // After the end: the next refresh, handed to the consumer at once (the
@@ -63,7 +73,8 @@ private:
     static constexpr std::size_t REFRESH_FRAMES_MAX = 4096;
     static_assert(MAX_MIX_RATE / pc::REFRESH_HZ + 1 <= REFRESH_FRAMES_MAX, "one refresh's sound fits");
 
-    void scheduled();
+    void schedule_at(std::uint64_t t_ns);
+    void scheduled(unsigned id);
     void hand_on();
 
     pc::Machine& machine_;
@@ -76,6 +87,11 @@ private:
     std::uint64_t refresh_ = 0;
     std::uint64_t first_ = 0;
     std::uint64_t sound_frames_ = 0;
+    std::uint64_t shown_ = 0;      // refreshes handed on, whatever the seeks
+    std::uint64_t at_ns_ = 0;      // machine time of the refresh handed on next
+    unsigned schedule_ = 0;        // the scheduled refresh that counts (a seek voids the one before)
+    const Watch* watch_ = nullptr;
+    bool was_silent_ = false;
     std::uint8_t order_ = 0;
     std::array<std::int16_t, 2 * REFRESH_FRAMES_MAX> samples_{};
 };

@@ -14,6 +14,11 @@ const Option<ShowOptions> SHOW_OPTIONS[] = {
     // The show ends at its finale's order: a later one is never shown.
     {"start-order", "N", "show from order N on (0 to 37, the finale; default 0);\nit runs unseen and unheard up to it",
      [](ShowOptions& o, std::string_view v) { return number(v, 0, FINALE_ORDER, o.start_order); }},
+    {"start", "TIME", "show from TIME on: seconds (95.5), m:ss.s (1:35.5)\nor a scene (title, formation, centre-piece,\n"
+     "cluster, credits, finale); it runs unseen up to it",
+     [](ShowOptions& o, std::string_view v) { return text(v, o.start); }, "t"},
+    {"scene", "NAME", "as --start NAME", [](ShowOptions& o, std::string_view v) { return text(v, o.start); }},
+    {"paused", nullptr, "begin paused (Space or K plays)", [](ShowOptions& o, std::string_view) { return flag(o.paused); }},
     {"module", "FILE", "module to play (MOD, S3M, XM, IT ...), over\nORROW.CFG's",
      [](ShowOptions& o, std::string_view v) { return text(v, o.module); }},
     {"mute", nullptr, "no sound, as /d:Silence (the module still drives\nthe show)",
@@ -25,8 +30,8 @@ const Option<ShowOptions> SHOW_OPTIONS[] = {
     {"no-player", nullptr, "start without the resident player (the intro then\nends with 19)",
      [](ShowOptions& o, std::string_view) { return flag(o.no_player); }},
     {"keys", "T:KEY,...",
-     "press KEY at T ms and release it 80 ms later; KEY\nis esc, enter, space, prtsc, a letter, a digit or a\n"
-     "key name (F1, Left, Keypad 8 ...)",
+     "press KEY at T ms and release it 80 ms later; KEY\nis esc, enter, space, prtsc, comma, period, a letter,\n"
+     "a digit or a key name (F1, Left, Keypad 8 ...)",
      [](ShowOptions& o, std::string_view v) {
          o.keys.clear();
          return parse_key_script(std::string(v), o.keys);
@@ -44,6 +49,7 @@ std::span<const Option<ShowOptions>> show_option_table() { return SHOW_OPTIONS; 
 Refusal show_options_conflict(const ShowOptions& o) {
     // The timing-only song stands in for a module: a module named beside it would go unplayed.
     if (o.order_ms != 0 && !o.module.empty()) return "--order-ms and --module: give only one of them";
+    if (!o.start.empty() && o.start_order != 0) return "--start and --start-order: give only one of them";
     return {};
 }
 

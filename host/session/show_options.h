@@ -12,6 +12,8 @@
 struct ShowOptions {
     std::uint32_t order_ms = 0;     // given: the timing-only song with orders this long
     std::uint32_t start_order = 0;
+    std::string start;              // --start TIME: read against the song's scenes once it is loaded
+    bool paused = false;            // begin paused
     std::string module;             // the module to play, over the configuration's
     bool mute = false;              // as /d:Silence
     int volume = -1;                // 0-127 over /v:, -1 when not given

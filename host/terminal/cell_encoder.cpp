@@ -283,7 +283,22 @@ void CellEncoder::encode(const pc::Machine& machine, std::uint64_t refresh, std:
     } else {
         build_text(machine, refresh);
     }
+    build_overlay();
     emit(out);
+}
+
+void CellEncoder::build_overlay() {
+    const std::uint32_t ink = colour(0xFFFFFF), shade = colour(0x202020);
+    const int first = rows_ - static_cast<int>(overlay_.size());
+    for (int i = 0; i < static_cast<int>(overlay_.size()); ++i) {
+        const int row = first + i;
+        if (row < 0) continue;
+        const std::string& line = overlay_[static_cast<std::size_t>(i)];
+        for (int c = 0; c < columns_; ++c) {
+            const char ch = c < static_cast<int>(line.size()) ? line[static_cast<std::size_t>(c)] : ' ';
+            next_[static_cast<std::size_t>(row * columns_ + c)] = TerminalCell{ink, shade, static_cast<std::uint8_t>(ch), false};
+        }
+    }
 }
 
 void CellEncoder::build_graphics(const pc::Machine& machine) {

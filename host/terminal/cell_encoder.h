@@ -78,6 +78,9 @@ public:
     // the machine's screen at this refresh; nothing when no cell changed.
     void encode(const pc::Machine& machine, std::uint64_t refresh, std::string& out);
 
+    // Lines of text drawn over the picture's last rows (the viewer's
+    // display, the help above it), ASCII; none when empty.
+    void set_overlay(std::vector<std::string> lines) { overlay_ = std::move(lines); }
     // The cells of the last frame encoded, row by row.
     const TerminalCell& cell(int column, int row) const {
         return shown_[static_cast<std::size_t>(row * columns_ + column)];
@@ -119,6 +122,8 @@ private:
     Taps across_, down_;
     std::vector<std::uint32_t> row_sums_;  // 200 source rows × picture columns × 3 channels
     std::vector<TerminalCell> next_, shown_;
+    void build_overlay();
+    std::vector<std::string> overlay_;
     bool whole_ = true;  // the terminal's cells are unknown: draw every one
     // Where the terminal's cursor and pen are, when known.
     int cursor_column_ = -1, cursor_row_ = -1;

@@ -18,6 +18,7 @@
 #include "host/screen/key_map.h"
 #include "host/terminal/colour_depth.h"
 #include "host/screen/scanout.h"
+#include "host/screen/show_display.h"
 #include "host/terminal/terminal_keys.h"
 #include "host/terminal/terminal_session.h"
 
@@ -57,6 +58,16 @@ public:
         last_heartbeat_ns_ = machine_.now_ns();
     }
 
+    // Paused: the keys, and the display drawn again when it changes.
+    bool held() override {
+        if (session_.is_open()) {
+            next_frame_ns_ = 0;  // machine time stands: the display's changes go out at once
+            serve();
+            sleep_until(pc::steady_ns() + interval_ns_);
+        }
+        return true;
+    }
+
     void finish() override { session_.close(); }
 
 private:
@@ -89,6 +100,14 @@ private:
         if (sent_ < frame_.size() || now < next_frame_ns_) return;
         const std::uint64_t refresh = refresh_at(now);
         const ScreenStamp stamp = screen_stamp(machine_, refresh);
+        if (controls_) {
+            std::string display = display_key(controls_->status());
+            if (display != shown_display_) {
+                shown_display_ = std::move(display);
+                encoder_.set_overlay(overlay_lines(controls_->status()));
+                dirty_ = true;
+            }
+        }
         if (!dirty_ && stamp == shown_) return;
         shown_ = stamp;
         dirty_ = false;
@@ -131,6 +150,24 @@ private:
         sleep_until(wall_origin_ns_ + (machine_.now_ns() - machine_origin_ns_));
     }
 
+    // A seek or a pause has moved the machine's time away from the wall's:
+    // held to the wall from here on.
+    void time_moved() override {
+        machine_origin_ns_ = machine_.now_ns();
+        wall_origin_ns_ = pc::steady_ns();
+    }
+
+    // The display's band over the last row, the help's lines above it.
+    static std::vector<std::string> overlay_lines(const ShowStatus& status) {
+        std::vector<std::string> lines;
+        if (!status.display) return lines;
+        if (status.help) lines.assign(help_lines().begin(), help_lines().end());
+        std::string band(1, ' ');
+        band += display_line(status);
+        lines.push_back(std::move(band));
+        return lines;
+    }
+
     // Sleeps, taking the keys typed meanwhile and sending the rest of the
     // frame as fast as the terminal takes it.
     void sleep_until(std::uint64_t wall_target_ns) {
@@ -159,6 +196,14 @@ private:
     // longer than the hold); a key typed again meanwhile (the terminal's
     // auto-repeat) stays down.
     void press(const TerminalKey& key) {
+        if (controls_ && !machine_.in_cpu_event()) {
+            const KeyCodes make = pc_key_codes(key.key, false);
+            const ControlKey control = control_for_make(make.begin(), make.count, key.ctrl, key.shift);
+            if (control.control != Control::none) {
+                controls_->take(control);
+                return;
+            }
+        }
         if (key.ctrl) feed(pc_key_codes(SDL_SCANCODE_LCTRL, false));
         if (key.shift) feed(pc_key_codes(SDL_SCANCODE_LSHIFT, false));
         feed(pc_key_codes(key.key, false));
@@ -200,6 +245,7 @@ private:
     std::uint64_t machine_origin_ns_ = 0, wall_origin_ns_ = 0;
     std::uint64_t last_heartbeat_ns_ = 0;  // machine time
     std::uint64_t paced_writes_ = 0;
+    std::string shown_display_;
     std::array<std::uint32_t, SDL_NUM_SCANCODES> presses_{};
 };
 

@@ -35,11 +35,6 @@ const Option<WebOwn> WEB_OPTIONS[] = {
          bool square = false;
          return one_of(v, ASPECTS, square);
      }},
-    {"t", "S", "the page's: the moment a link starts at, in seconds (0 to 3600)",
-     [](WebOwn&, std::string_view v) {
-         std::uint64_t seconds = 0;
-         return number(v, 0, 3600, seconds);
-     }},
     {"sound-out", "FILE", "under node: write the samples, raw s16",
      [](WebOwn& w, std::string_view v) { return text(v, w.options.sound_out); }},
 };

@@ -2,8 +2,7 @@
 // takes them (host/session/show_options.h), and the web's own: --page (hand
 // the frames and sound to the page), --query Q (the page's query, its
 // parameters read as these options: "?start-order=20&mute"), --aspect (the
-// page's pixel shape, which the page applies), --t S (the moment a link
-// starts at, where the page seeks) and, under node,
+// page's pixel shape, which the page applies) and, under node,
 // --sound-out FILE (the samples the page would get, raw s16).
 #pragma once
 #include <cstdio>

@@ -23,9 +23,7 @@ constexpr std::uint64_t HOLD_IDLE_NS = 30 * pc::NS_PER_SECOND;
 // What the machine has scheduled up to machine time t: scripted keys,
 // screenshots. Virtual time, stopped with the program, is moved on to t.
 void run_machine_events(pc::Machine& machine, std::uint64_t t) {
-    if (auto* virtual_clock = dynamic_cast<pc::VirtualClock*>(&machine.clock)) {
-        virtual_clock->set(std::max(virtual_clock->now_ns(), t));
-    }
+    machine.clock.move_to(t);
     try {
         machine.safe_point();
     } catch (const pc::ProgramExit&) {
@@ -36,7 +34,7 @@ void run_machine_events(pc::Machine& machine, std::uint64_t t) {
 }  // namespace
 
 void hold_end_screen(pc::Machine& machine, WindowPresenter& presenter, WindowInput& input, bool scripted,
-                     const bool& script_done) {
+                     const bool& script_done, const ShowControls* controls) {
     const std::uint64_t end_ns = machine.now_ns();
     const std::uint64_t start = pc::steady_ns();
     presenter.mark_dirty();
@@ -52,9 +50,12 @@ void hold_end_screen(pc::Machine& machine, WindowPresenter& presenter, WindowInp
         // ends the program with code 1 as it closes the display.
         input.pump();
         if (input.close_requested() || input.key_pressed() || script_done) break;
+        if (controls && controls->wants_program()) break;  // a seek: the show runs again
+        presenter.set_display(controls);
         if (!scripted && pc::steady_ns() - input.input_ns() > HOLD_IDLE_NS) break;
         const std::uint64_t refresh = refresh_at(t);
         if (presenter.changed(refresh)) presenter.present(refresh, true);
         SDL_Delay(1000 / static_cast<Uint32>(pc::REFRESH_HZ));
     }
+    if (!scripted) presenter.set_title("Orrowind");
 }

@@ -5,6 +5,8 @@
 // launcher gave it.
 #include "host/window/window_frontend.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 
 #include "host/screen/scanout.h"
@@ -43,6 +45,7 @@ public:
             closing_ = true;
             if (on_close_) on_close_();
         }
+        presenter_.set_display(controls_);
         const std::uint64_t refresh = refresh_at(machine_.now_ns());
         if (!presenter_.changed(refresh)) return;
         // The frame the main loop just finished, shown at the display's next
@@ -53,9 +56,23 @@ public:
 
     void script_done() override { script_done_ = true; }
 
+    // Paused: the keys, and the picture again when the display over it changes.
+    bool held() override {
+        input_.pump();
+        if (input_.close_requested()) {
+            closing_ = true;
+            if (on_close_) on_close_();
+        }
+        presenter_.set_display(controls_);
+        const std::uint64_t refresh = refresh_at(machine_.now_ns());
+        if (presenter_.changed(refresh)) presenter_.present(refresh, false);
+        SDL_Delay(1000 / static_cast<Uint32>(pc::REFRESH_HZ));
+        return true;
+    }
+
     void finish() override {
         if (input_.close_requested()) return;
-        hold_end_screen(machine_, presenter_, input_, scripted_, script_done_);
+        hold_end_screen(machine_, presenter_, input_, scripted_, script_done_, controls_);
     }
 
 private:
@@ -80,6 +97,7 @@ private:
             return;
         }
         if (now - last_heartbeat_present_ns_ < HEARTBEAT_GONE_NS) return;
+        presenter_.set_display(controls_);
         if (now - presenter_.last_present_ns() < presenter_.display_interval_ns()) return;
         if (presenter_.changed(refresh)) presenter_.present(refresh, false);
     }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include "host/screen/show_display.h"
 #include "host/window/window_manager.h"
 
 namespace {
@@ -176,6 +177,7 @@ void WindowPresenter::present(std::uint64_t refresh, bool pace) {
     }
     shown_image_ = 1 - shown_image_;
     expand_to_xrgb(image(), xrgb_.data());
+    if (controls_) draw_show_display(xrgb_.data(), image().width, image().height, controls_->status());
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
     const SDL_Rect picture = fit(out_w, out_h, aspect_.across, aspect_.down);
@@ -288,4 +290,13 @@ void WindowPresenter::set_fullscreen(bool on) {
         SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
         SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
     }
+}
+
+void WindowPresenter::set_display(const ShowControls* controls) {
+    controls_ = controls;
+    if (!controls_) return;
+    std::string key = display_key(controls_->status());
+    if (key == shown_display_) return;
+    shown_display_ = std::move(key);
+    dirty_ = true;
 }

@@ -12,6 +12,7 @@
 
 #include "host/screen/indexed_image.h"
 #include "host/screen/scanout.h"
+#include "host/screen/show_controls.h"
 #include "host/window/sharp_scale.h"
 #include "host/window/window_frontend.h"
 
@@ -32,6 +33,9 @@ public:
     // Puts the title back once the notice's time is over.
     void expire_notice();
 
+    // The viewer's display drawn over the picture (none when null); marks
+    // the picture dirty when what it shows has changed.
+    void set_display(const ShowControls* controls);
     // Whether the picture at a refresh differs from the one last presented.
     bool changed(std::uint64_t refresh) { return dirty_ || screen_stamp(machine_, refresh) != shown_; }
     // The picture last presented is gone (exposed, resized, reset).
@@ -84,6 +88,8 @@ private:
     std::uint64_t next_present_ns_ = 0;
     std::uint64_t last_present_ns_ = 0;
 
+    const ShowControls* controls_ = nullptr;
+    std::string shown_display_;
     // What the last present showed.
     bool dirty_ = true;
     ScreenStamp shown_{};

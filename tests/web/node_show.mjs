@@ -108,6 +108,34 @@ const checks = {
     if (failures.length > 0) throw new Error(failures.join('\n'));
   },
 
+  // Seeks through the web program, against its own unbroken run: the frame
+  // after each (a checksum at a time of the run) is the unbroken run's at the
+  // same show time. Keys fall on heartbeats, times in the middle of a refresh.
+  seeks() {
+    const mid = (t) => Math.floor(((2 * Math.floor(t * 70 / 1000) + 1) * 1000) / 140);
+    const step = Math.floor(1000 / 70);
+    const cases = [
+      { name: 'right', keys: '30000:Right', at: 30050, expected: 35050 },
+      { name: 'left', keys: '60000:Left', at: 60050, expected: 55050 },
+      { name: 'across the centre-piece', keys: '72000:l', at: 72050, expected: 82050 },
+      { name: 'frame steps while paused', keys: '40000:space,40500:period,41000:period', at: 41400, expected: mid(40000 + 2 * step + 1) },
+      { name: 'a frame back', keys: '40000:space,40500:period,41000:period,41500:comma', at: 41600, expected: mid(40000 + step + 1) },
+    ];
+    const sums = (out) => new Map([...out.matchAll(/frame (\d+) ([0-9a-f]+)/g)].map((m) => [m[1], m[2]]));
+    const unbroken = run('web', ['--screenshot', cases.map((c) => c.expected).join(','), '--keys', '90000:esc', '--module', MODULE]);
+    expectEqual('unbroken exit code', unbroken.code, 0);
+    const expected = sums(unbroken.err);
+    const failures = [];
+    for (const c of cases) {
+      const r = run('web', ['--screenshot', String(c.at), '--keys', `${c.keys},${c.at + 200}:esc`, '--module', MODULE]);
+      const got = sums(r.err).get(String(c.at));
+      if (r.code !== 0 || !got || got !== expected.get(String(c.expected))) {
+        failures.push(`${c.name}: ${got} at ${c.at} ms, the unbroken run's ${expected.get(String(c.expected))} at ${c.expected} ms (exit ${r.code})`);
+      }
+    }
+    if (failures.length > 0) throw new Error(failures.join('\n'));
+  },
+
   no_player() {
     expectEqual('exit code without the player', run('web', ['--no-player']).code, 19);
     expectEqual('native exit code without the player', run('native', ['--no-player', '--display', 'none', '--virtual-time']).code, 19);

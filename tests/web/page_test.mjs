@@ -9,6 +9,9 @@
 // - keys= (with order-ms=, the timing-only song), which takes what --keys
 //   takes: prtsc (Print Screen) brings up the crash report, C continues the
 //   show,
+// - the viewer's keys and window.velkorin's controls: pause holds the frames
+//   and the audio clock, Right and Page Down seek, seek() and play(), and in
+//   the crash report the keys stay the report's,
 // - a refused parameter puts the program's one line where the picture
 //   would be, and no frame is made; ?order-ms=20 plays to its end; the page
 //   without a query plays,
@@ -40,8 +43,8 @@ const status = (page) => page.evaluate(() => ({
   ended: velkorin.ended, exitCode: velkorin.exitCode, level: velkorin.level(), clock: velkorin.clock(),
 }));
 
-async function waitFor(page, condition, what) {
-  const handle = await page.waitForFunction(condition, { timeout: WAIT_LIMIT_MS, polling: 50 }).catch(() => null);
+async function waitFor(page, condition, what, ...args) {
+  const handle = await page.waitForFunction(condition, { timeout: WAIT_LIMIT_MS, polling: 50 }, ...args).catch(() => null);
   check(handle, `timed out waiting for ${what}`);
 }
 
@@ -167,6 +170,78 @@ async function refusedParameter(browser, url) {
   await page.close();
 }
 
+// The viewer's keys in the page, and window.velkorin's controls: Space
+// pauses (the frame counter and the audio clock hold), Right moves the show
+// time by 5 s, Page Down lands on the next scene's start, seek() goes
+// anywhere, play() resumes, Escape still ends the show; the display and
+// the help are left as screenshots.
+async function viewerControls(browser, url) {
+  const page = await open(browser, url, 'order-ms=4800&start-order=5');
+  await page.bringToFront();  // the keyboard's page
+  await page.mouse.click(480, 300);
+  await waitFor(page, () => velkorin.shown > 20 && velkorin.timeMs !== null, 'the first frames');
+  const plan = await page.evaluate(() => ({ duration: velkorin.duration, chapters: velkorin.chapters }));
+  check(plan.chapters.map((c) => c.name).join() === 'title,formation,centre-piece,cluster,credits,finale',
+    `chapters ${JSON.stringify(plan.chapters)}`);
+  check(plan.chapters.every((c, i) => c.startMs === [0, 5, 16, 24, 30, 37][i] * 4800), 'chapters not at their orders');
+  check(plan.duration > plan.chapters[5].startMs, `duration ${plan.duration}`);
+
+  await page.keyboard.press('Space');
+  await waitFor(page, () => velkorin.paused, 'paused after Space');
+  await new Promise((resolve) => { setTimeout(resolve, 500); });
+  const before = await status(page);
+  await new Promise((resolve) => { setTimeout(resolve, 1000); });
+  const after = await status(page);
+  check(after.frames === before.frames && after.shown === before.shown, `frames went on while paused: ${JSON.stringify([before, after])}`);
+  check(after.clock === before.clock, `the audio clock went on while paused: ${before.clock} then ${after.clock}`);
+
+  // The page shows refreshes: a seek lands on the first at or after its target.
+  const refresh = 1000 / 70;
+  const t0 = await page.evaluate(() => velkorin.timeMs);
+  await page.keyboard.press('ArrowRight');
+  await waitFor(page, (t) => velkorin.timeMs >= t + 4000, `the show time after Right (from ${t0})`, t0);
+  const t1 = await page.evaluate(() => velkorin.timeMs);
+  check(t1 - t0 >= 5000 - 1 && t1 - t0 <= 5000 + refresh + 1, `Right moved the show time by ${t1 - t0} ms`);
+  await page.keyboard.press('PageDown');
+  await waitFor(page, (t) => velkorin.timeMs >= t, 'the next scene after Page Down', plan.chapters[2].startMs);
+  const t2 = await page.evaluate(() => velkorin.timeMs);
+  check(t2 - plan.chapters[2].startMs <= refresh + 1, `Page Down landed at ${t2} ms, the centre-piece begins at ${plan.chapters[2].startMs}`);
+  check(await page.evaluate(() => velkorin.paused), 'no longer paused after the seeks');
+  await page.screenshot({ path: path.join(out, 'page-paused.png') });
+  await page.keyboard.press('F1');
+  await waitFor(page, () => document.getElementById('show-display')?.textContent.includes('this help'), 'the help');
+  await page.screenshot({ path: path.join(out, 'page-help.png') });
+
+  await page.evaluate(() => velkorin.seek(30000));
+  await waitFor(page, () => velkorin.timeMs >= 30000 - 1 && velkorin.timeMs <= 30000 + 1000 / 70 + 1, 'seek(30000)');
+  await page.evaluate(() => velkorin.play());
+  await waitFor(page, () => !velkorin.paused, 'play()');
+  const playing = (await status(page)).frames;
+  await waitFor(page, (f) => velkorin.frames > f + 35, 'frames after play()', playing);
+  // Escape, held a while as a person would.
+  await page.keyboard.down('Escape');
+  await new Promise((resolve) => { setTimeout(resolve, 300); });
+  await page.keyboard.up('Escape');
+  await waitFor(page, () => velkorin.ended, 'the end after Escape');
+  check((await status(page)).exitCode === 0, 'exit code after Escape');
+  await page.close();
+}
+
+// In the crash report every key is the report's: Right there is "any
+// other key", which ends the program (exit code 0) without an end screen.
+async function crashReportKeepsTheKeys(browser, url) {
+  const page = await open(browser, url, 'order-ms=4800&keys=2000:prtsc');
+  await page.bringToFront();
+  await page.mouse.click(480, 300);
+  await waitFor(page, () => velkorin.text().includes('crash protection'), 'the crash report after Print Screen');
+  await page.keyboard.press('ArrowRight');
+  await waitFor(page, () => velkorin.ended, 'the end after a key in the report');
+  const end = await page.evaluate(() => ({ code: velkorin.exitCode, text: velkorin.text() }));
+  check(end.code === 0, `exit code ${end.code}`);
+  check(!end.text.includes('\u250c'), 'an end screen after the report\'s terminate');
+  await page.close();
+}
+
 async function withoutAQuery(browser, url) {
   const page = await open(browser, url, '');
   await page.mouse.click(480, 300);
@@ -212,6 +287,8 @@ try {
   await fromOrder20(browser, url);
   await muted(browser, url);
   await crashReportByKeys(browser, url);
+  await viewerControls(browser, url);
+  await crashReportKeepsTheKeys(browser, url);
   await quickTap(browser, url);
   await refusedParameter(browser, url);
   await shortOrdersEnd(browser, url);

@@ -11,6 +11,7 @@ import { scanBytes } from './keys.js';
 import { ShowClock } from './clock.js';
 import { loading, progress as loadProgress } from './loader.js';
 import { ControlBar, formatTime } from './control_bar.js';
+import { installControls } from './controls.js';
 
 const FPS = 70;
 const EXIT_USAGE = 2;         // the program's code for a command line (a query) it refuses
@@ -58,6 +59,7 @@ let finished = null;  // { code, due } once the program has ended
 let program = null;   // the loaded module: { factory, wasm (compiled), data }
 let wanted = false;   // started, waiting for the load
 let programErrors = [];
+let held = false;     // paused: the audio clock stands
 const keyBytes = [];
 const pressed = new Set();  // the keys passed on as pressed and not yet released
 
@@ -84,6 +86,7 @@ const status = {
   audible: () => Boolean(sound && sound.audible),
 };
 window.velkorin = status;
+const controls = installControls(status, canvas, () => { if (sound) sound.context.suspend(); });
 const bar = new ControlBar(player, () => sound);
 
 // What went wrong, on the page: a heading, what happened, what to do, and
@@ -111,17 +114,53 @@ function showError(title, what, todo, detail = '', detailId = '') {
 const page = {
   setCodePage(glyphs) { codePage = Array.from(glyphs); },
   present(refresh) {
+    if (held) {
+      // Held, each frame (a frame step's, a seek's) is shown at once.
+      const frame = {
+        indices: refresh.pixels.slice(), palette: refresh.palette.slice(), width: refresh.width, height: refresh.height,
+        text: Boolean(refresh.cells), cells: refresh.cells ? refresh.cells.slice() : null,
+        showMs: refresh.showMs, timeMs: refresh.timeMs, order: refresh.order,
+      };
+      show(frame.indices, frame);
+      ++status.frames;
+      return;
+    }
     const due = sound.push(refresh.samples, refresh.rate, refresh.channels);
     queue.push(due, refresh);
     ++status.frames;
     status.lateAudio = sound.late;
   },
-  aheadMs() { return sound.ahead() * 1000; },
+  // Paused, or pausing (the audio clock stopped before the program has
+  // taken the pause), the show is not held to the clock: it goes on to its
+  // next refresh, where it takes the command.
+  aheadMs() { return held || context.state !== 'running' ? 0 : sound.ahead() * 1000; },
   key() {
     return keyBytes.length > 0 ? keyBytes.shift() : -1;
   },
   finish(code) { finished = { code, due: sound ? sound.next : 0 }; },
+  plan: (durationMs, chapters) => controls.plan(durationMs, chapters),
+  status: (s) => controls.status(s),
+  command: () => controls.command(),
+  setPaused(paused) {
+    held = paused;
+    controls.setPaused(paused);
+    if (paused) sound.context.suspend(); else sound.context.resume();
+  },
+  // A seek: the frames and the sound produced ahead of it are dropped.
+  flush() {
+    queue.clear();
+    sound.flush();
+  },
+  shownMs: () => (lastShown ? lastShown.timeMs : -1),
 };
+
+function show(indices, frame) {
+  screen.draw(indices, frame.palette, frame.width, frame.height);
+  lastShown = frame;
+  status.order = frame.order;
+  status.shownMs = frame.showMs;
+  controls.shown(frame.timeMs);
+}
 
 // The end screen as text in the text mode's own font and colours.
 function writeEndScreen(cells) {
@@ -181,11 +220,7 @@ function showEnd() {
 function animate(pageMs) {
   const latest = queue.take(clock.at(pageMs));
   if (latest) {
-    screen.draw(latest.indices, latest.palette, latest.width, latest.height);
-    if (!lastShown && startAtLink?.ms !== undefined && typeof status.seek === 'function') status.seek(startAtLink.ms);
-    lastShown = latest;
-    status.order = latest.order;
-    status.shownMs = latest.showMs;
+    show(latest.indices, latest);
     ++status.shown;
   }
   bar.update();
@@ -202,6 +237,7 @@ function run() {
   finished = null;
   keyBytes.length = 0;
   programErrors = [];
+  held = false;
   queue = new FrameQueue(Math.ceil(AHEAD_SECONDS * FPS) * 2 + 8);
   sound?.analyser.disconnect();  // a replay's: the last run's nodes off the output
   sound = new SoundSchedule(context, { muted: query.has('mute') || Boolean(sound?.muted), volume: sound?.volume ?? 1 });

@@ -47,7 +47,7 @@ export class FrameQueue {
   constructor(capacity) {
     this.slots = Array.from({ length: capacity }, () => ({
       due: 0, width: WIDTH, height: HEIGHT, indices: new Uint8Array(MAX_PIXELS),
-      palette: new Uint8Array(768), cells: new Uint8Array(4000), text: false, showMs: 0, order: 0,
+      palette: new Uint8Array(768), cells: new Uint8Array(4000), text: false, showMs: 0, timeMs: 0, order: 0,
     }));
     this.head = 0;
     this.count = 0;
@@ -71,9 +71,13 @@ export class FrameQueue {
     slot.text = Boolean(frame.cells);
     if (frame.cells) slot.cells.set(frame.cells);
     slot.showMs = frame.showMs ?? 0;
+    slot.timeMs = frame.timeMs ?? 0;
     slot.order = frame.order ?? 0;
     ++this.count;
   }
+
+  // Drops every frame waiting (a seek's: they are of another time).
+  clear() { this.count = 0; }
 
   // The latest frame due at now, or null when none is.
   take(now) {

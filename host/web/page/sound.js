@@ -61,6 +61,18 @@ export class SoundSchedule {
     if (!this.muted) this.gain.gain.value = volume;
   }
 
+  // Silences what is scheduled and begins the schedule again (a seek): the
+  // blocks already given play on into a gain that no longer reaches the output.
+  flush() {
+    this.gain.disconnect();
+    const gain = this.context.createGain();
+    gain.gain.value = this.gain.gain.value;
+    gain.connect(this.analyser);
+    this.gain = gain;
+    this.next = 0;
+    this.started = false;
+  }
+
   // How far the schedule reaches past now, in seconds (what the producer
   // keeps topped up).
   ahead() { return Math.max(0, this.next - this.context.currentTime); }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include "host/terminal/cell_encoder.h"
 #include "platform/cp437.h"
@@ -217,6 +218,83 @@ TEST_F(TerminalTest, F12BringsUpThePulsingCrashReportAndTTerminates) {
     const std::string text = pane.text();
     EXPECT_NE(text.find("  or T to terminate :"), std::string::npos) << text;
     EXPECT_EQ(text.find("└─────"), std::string::npos) << "no end screen after a terminate:\n" << text;
+}
+
+// The display's line over the pane's last row, once it holds text.
+std::string display_row(const tmux::Pane& pane) {
+    const std::string text = pane.text();
+    const std::size_t end = text.find_last_not_of('\n');
+    if (end == std::string::npos) return {};
+    const std::size_t start = text.rfind('\n', end);
+    return text.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start == std::string::npos ? 0 : start + 1));
+}
+
+// The seconds of the display's time ("PAUSED 1:16.8 / 3:04.0  centre-piece").
+double display_seconds(const std::string& row) {
+    unsigned minutes = 0;
+    double seconds = 0;
+    const std::size_t at = row.find_first_of("0123456789");
+    if (at == std::string::npos || std::sscanf(row.c_str() + at, "%u:%lf", &minutes, &seconds) != 2) return -1;
+    return minutes * 60 + seconds;
+}
+
+// The colours of the picture's cells, to tell whether it moved.
+std::vector<std::uint32_t> cell_colours(const tmux::Grid& grid) {
+    std::vector<std::uint32_t> colours;
+    for (int row = 0; row + 1 < grid.rows; ++row) {
+        for (int column = 0; column < grid.columns; ++column) {
+            colours.push_back(grid.at(column, row).foreground.value);
+            colours.push_back(grid.at(column, row).background.value);
+        }
+    }
+    return colours;
+}
+
+// The viewer's keys in the pane: Space pauses and the picture holds, the
+// display's line over the last row says so; Right moves the show time by
+// 5 s, Page Down to the next scene's start; Escape still ends the show.
+TEST_F(TerminalTest, TheViewersKeysPauseSeekAndEndTheShow) {
+    tmux::Pane pane({VELKORIN_PATH, "--display", "terminal", "--order-ms", "4800", "--start-order", "5", "--colours",
+                     "truecolor"},
+                    100, 30);
+    ASSERT_TRUE(tmux::wait_for([&] { return pane.capture().at(50, 15).glyph == UPPER_HALF; })) << pane.text();
+    pane.send_keys("Space");
+    ASSERT_TRUE(tmux::wait_for([&] { return display_row(pane).find("PAUSED") != std::string::npos; })) << pane.text();
+    const double paused_at = display_seconds(display_row(pane));
+    const std::vector<std::uint32_t> held = cell_colours(pane.capture());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(cell_colours(pane.capture()) == held) << "the picture moved while paused";
+    EXPECT_EQ(display_seconds(display_row(pane)), paused_at);
+
+    pane.send_keys("Right");
+    ASSERT_TRUE(tmux::wait_for([&] { return display_seconds(display_row(pane)) > paused_at + 1; })) << pane.text();
+    EXPECT_NEAR(display_seconds(display_row(pane)) - paused_at, 5.0, 0.15) << display_row(pane);
+    pane.send_keys("NPage");  // Page Down
+    ASSERT_TRUE(tmux::wait_for([&] { return display_row(pane).find("centre-piece") != std::string::npos; }))
+        << pane.text();
+    EXPECT_NE(display_row(pane).find("PAUSED 1:16.8 / "), std::string::npos) << display_row(pane);
+
+    pane.send_keys("Escape");
+    ASSERT_TRUE(tmux::wait_for([&] { return pane.exit_code().has_value(); })) << pane.text();
+    EXPECT_EQ(*pane.exit_code(), 0);
+    EXPECT_NE(pane.text().find("└─────"), std::string::npos) << "the end screen after Escape:\n" << pane.text();
+}
+
+// In the crash report every key is the report's: Right there ends the
+// program as any key but C does, with no end screen.
+TEST_F(TerminalTest, TheCrashReportKeepsEveryKey) {
+    tmux::Pane pane({VELKORIN_PATH, "--display", "terminal", "--order-ms", "4800", "--start-order", "5", "--colours",
+                     "truecolor"},
+                    100, 30);
+    ASSERT_TRUE(tmux::wait_for([&] { return pane.capture().at(50, 15).glyph == UPPER_HALF; })) << pane.text();
+    pane.send_keys("F12");
+    ASSERT_TRUE(tmux::wait_for([&] {
+        return pane.text().find("Quorvane crash protection, code 05*") != std::string::npos;
+    })) << pane.text();
+    pane.send_keys("Right");
+    ASSERT_TRUE(tmux::wait_for([&] { return pane.exit_code().has_value(); })) << pane.text();
+    EXPECT_EQ(*pane.exit_code(), 0);
+    EXPECT_EQ(pane.text().find("└─────"), std::string::npos) << "no end screen after the report:\n" << pane.text();
 }
 
 // In real time the player opens the sound device as it does with a window:

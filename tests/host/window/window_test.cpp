@@ -430,7 +430,7 @@ TEST_P(ScriptedRun, EndsByItselfOnceItsLastKeyIsDone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ScriptedRun,
-    ::testing::Values(ScriptCase{"AllDuringTheShow", "1000:space", false},
+    ::testing::Values(ScriptCase{"AllDuringTheShow", "1000:x", false},
                       ScriptCase{"EscapeDuringTheShow", "2000:esc", false},
                       ScriptCase{"EscapeAfterTheEnd", "12000:esc", true}),
     [](const auto& test) { return std::string(test.param.name); });
@@ -605,6 +605,71 @@ TEST_F(WindowOnXvfb, AReportPulsesFromRedToYellowAndACTypedIntoTheWindowGoesOn) 
     const std::string out = velkorin->out();
     EXPECT_NE(out.find("Quorvane crash protection, code 05*"), std::string::npos);
     EXPECT_EQ(out.substr(out.size() - end_screen_utf8().size()), end_screen_utf8());
+}
+
+// The seconds of a "m:ss.t" the program says, from where it follows text.
+double seconds_after(const std::string& err, const std::string& text) {
+    const std::size_t at = err.rfind(text);
+    if (at == std::string::npos) return -1;
+    unsigned minutes = 0;
+    double seconds = 0;
+    if (std::sscanf(err.c_str() + at + text.size(), "%u:%lf", &minutes, &seconds) != 2) return -1;
+    return minutes * 60 + seconds;
+}
+
+// The viewer's keys typed into the window: Space pauses and the picture
+// holds; Right moves the show time by 5 s and Page Down to the next scene's
+// start, still paused; F1 draws the help over the picture; Escape still ends
+// the show. The program says each on standard error (--verbose).
+TEST_F(WindowOnXvfb, TheViewersKeysPauseSeekAndEndTheShow) {
+    auto velkorin = start({"--display", "window", "--start-order", "5", "--verbose"});
+    ASSERT_NE(focused_window(), 0u) << velkorin->err();
+    ASSERT_TRUE(wait_for_text(*velkorin, &xvfb::Child::err, "show time 0:24.0 (formation)", HANG)) << velkorin->err();
+    server->type("space");
+    ASSERT_TRUE(wait_for_text(*velkorin, &xvfb::Child::err, "paused at show time", HANG)) << velkorin->err();
+    // Held: the picture (its display band with it) stays as it is, once the
+    // pointer has hidden.
+    std::this_thread::sleep_for(2500ms);
+    const RgbImage held = server->grab();
+    std::this_thread::sleep_for(1000ms);
+    EXPECT_TRUE(server->grab().rgb == held.rgb) << "the picture moved while paused";
+
+    server->type("Right");
+    ASSERT_TRUE(wait_for_text(*velkorin, &xvfb::Child::err, "(formation), paused", HANG)) << velkorin->err();
+    const double from = seconds_after(velkorin->err(), "seek from show time ");
+    const double to = seconds_after(velkorin->err(), "velkorin: show time ");
+    EXPECT_NEAR(to - from, 5.0, 0.05) << velkorin->err();
+
+    server->type("Next");  // Page Down
+    EXPECT_TRUE(wait_for_text(*velkorin, &xvfb::Child::err, "show time 1:16.8 (centre-piece), paused", HANG))
+        << velkorin->err();
+    const RgbImage before_help = server->grab();
+    server->type("F1");
+    const auto end = std::chrono::steady_clock::now() + HANG;
+    while (server->grab().rgb == before_help.rgb && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_FALSE(server->grab().rgb == before_help.rgb) << "no help over the picture";
+
+    ASSERT_TRUE(escape_until_end_screen(*velkorin)) << velkorin->err();
+    server->type("Return");  // the hold of the end screen
+    ASSERT_EQ(velkorin->wait_for_exit(HANG), std::optional<int>(0)) << velkorin->err();
+    EXPECT_EQ(velkorin->out(), BANNER + PROGRESS + end_screen_utf8());
+}
+
+// In the crash report every key is the report's: Right there is "any other
+// key", which ends the program without the end screen, and no seek.
+TEST_F(WindowOnXvfb, TheCrashReportKeepsEveryKey) {
+    auto velkorin = start({"--display", "window", "--start-order", "5", "--verbose", "--fault", "5@1500"});
+    ASSERT_NE(focused_window(), 0u) << velkorin->err();
+    ASSERT_TRUE(wait_for_output(*velkorin, "  or T to terminate : ", HANG)) << velkorin->err();
+    server->type("Right");
+    // The hold of the last screen ends with a key too (else by itself after 30 s).
+    std::this_thread::sleep_for(1s);
+    server->type("Return");
+    ASSERT_EQ(velkorin->wait_for_exit(HANG), std::optional<int>(0)) << velkorin->err();
+    EXPECT_EQ(velkorin->err().find("seek from"), std::string::npos) << velkorin->err();
+    EXPECT_EQ(velkorin->out().find(end_screen_utf8()), std::string::npos) << "the report's terminate shows no end screen";
 }
 
 }  // namespace
