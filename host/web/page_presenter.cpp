@@ -2,14 +2,15 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/cp437.h"
 
 namespace {
 
-constexpr int PACING_SLEEP_MS = 4;  // well under a refresh
-constexpr int HELD_SLEEP_MS = 14;   // about a refresh
+constexpr double PACING_SLEEP_MIN_MS = 4;  // well under a refresh
+constexpr int HELD_SLEEP_MS = 14;          // about a refresh
 
 // The page's side is Module.page (host/web/page/page.js); the views it is
 // handed are copied before the call returns.
@@ -70,7 +71,11 @@ public:
         page_present(static_cast<double>(r.show_ns) / 1e6, r.image->width, r.image->height, r.image->pixels.data(),
                      r.image->rgb.data(), r.text_cells, r.samples, static_cast<int>(r.frames),
                      static_cast<int>(r.rate), static_cast<int>(r.channels), r.order, r.time_ms);
-        while (page_ahead_ms() > PAGE_AHEAD_MS) emscripten_sleep(PACING_SLEEP_MS);
+        // Each sleep unwinds and rewinds the show's stack (Asyncify): one
+        // sleep for as long as the sound is ahead, rather than many short ones.
+        for (double ahead = page_ahead_ms(); ahead > PAGE_AHEAD_MS; ahead = page_ahead_ms()) {
+            emscripten_sleep(static_cast<unsigned>(std::max(PACING_SLEEP_MIN_MS, ahead - PAGE_AHEAD_MS)));
+        }
     }
 
     int key(std::uint64_t run_ms) override { return page_key(static_cast<double>(run_ms)); }

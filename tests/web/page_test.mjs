@@ -72,7 +72,7 @@ async function open(browser, url, query) {
 async function fromOrder20(browser, url) {
   const page = await open(browser, url, 'start-order=20');
   check((await status(page)).frames === 0, 'frames before the click');
-  const landing = await page.evaluate(() => document.getElementById('start').textContent);
+  const landing = await page.evaluate(() => document.getElementById('landing').textContent.replace(/\s+/g, ' '));
   check(landing.includes(`Orrowind ${ORROW_VERSION}`), `the landing does not name version ${ORROW_VERSION}: ${landing}`);
   await page.mouse.click(480, 300);
   await waitFor(page, () => velkorin.shown > 10, 'the first frames shown');

@@ -8,7 +8,8 @@ import path from 'node:path';
 
 const TYPES = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png', '.md': 'text/markdown',
+  '.data': 'application/octet-stream', '.png': 'image/png', '.md': 'text/markdown', '.ttf': 'font/ttf',
+  '.NFO': 'text/plain; charset=utf-8',
 };
 const TWINS = [['br', '.br'], ['gzip', '.gz']];
 

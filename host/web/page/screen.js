@@ -1,7 +1,8 @@
 // The picture: a frame of palette indices (320 x 200 in graphics mode,
 // 640 x 400 for the text screens) and its 768-byte palette (8 bits a
-// component) drawn on a canvas at 4:3, an integer pre-scale first and then
-// a linear fit, as the window does; black around it.
+// component) put on a canvas of the frame's own size; the page's style
+// scales it to 4:3 with whole pixels (image-rendering: pixelated), which the
+// browser's compositor does for next to nothing.
 
 export const WIDTH = 320;
 export const HEIGHT = 200;
@@ -16,75 +17,25 @@ export function paletteWords(palette, words = new Uint32Array(256)) {
   return words;
 }
 
-// The largest 4:3 (or 8:5 with square pixels) rectangle that fits the area,
-// centred, in whole device pixels.
-export function fitRect(areaWidth, areaHeight, square = false) {
-  const aspect = square ? WIDTH / HEIGHT : 4 / 3;
-  let width = areaWidth, height = Math.round(areaWidth / aspect);
-  if (height > areaHeight) {
-    height = areaHeight;
-    width = Math.round(areaHeight * aspect);
-  }
-  return {
-    x: Math.floor((areaWidth - width) / 2), y: Math.floor((areaHeight - height) / 2), width, height,
-  };
-}
-
 export class Screen {
   constructor(canvas) {
     this.canvas = canvas;
     this.context = canvas.getContext('2d', { alpha: false });
-    this.frame = null;     // the frame at its own size, made for each size met
     this.words = new Uint32Array(256);
-    this.scaled = null;  // the integer pre-scale, made for the canvas's size
-    this.square = false;
-  }
-
-  frameOf(width, height) {
-    if (!this.frame || this.frame.width !== width || this.frame.height !== height) {
-      this.frame = new OffscreenCanvas(width, height);
-      this.frameContext = this.frame.getContext('2d', { alpha: false });
-      this.image = this.frameContext.createImageData(width, height);
-      this.pixels = new Uint32Array(this.image.data.buffer);
-      this.scaled = null;
-    }
-  }
-
-  // The canvas's backing store follows its laid-out size at the device's
-  // pixel ratio.
-  resize() {
-    const ratio = window.devicePixelRatio || 1;
-    const width = Math.max(1, Math.round(this.canvas.clientWidth * ratio));
-    const height = Math.max(1, Math.round(this.canvas.clientHeight * ratio));
-    if (this.canvas.width !== width || this.canvas.height !== height) {
-      this.canvas.width = width;
-      this.canvas.height = height;
-      this.scaled = null;
-    }
+    this.image = null;  // made for each size met
   }
 
   draw(indices, palette, width = WIDTH, height = HEIGHT) {
-    this.frameOf(width, height);
-    paletteWords(palette, this.words);
-    for (let i = 0; i < width * height; ++i) this.pixels[i] = this.words[indices[i]];
-    this.frameContext.putImageData(this.image, 0, 0);
-    this.resize();
-    const to = fitRect(this.canvas.width, this.canvas.height, this.square);
-    // Whole multiples of the frame up to the fitted size, nearest-neighbour,
-    // then the rest of the way linearly: sharp pixels, no uneven rows.
-    const factor = Math.max(1, Math.floor(Math.min(to.width / width, to.height / height)));
-    if (!this.scaled || this.scaled.width !== width * factor || this.scaled.height !== height * factor) {
-      this.scaled = new OffscreenCanvas(width * factor, height * factor);
-      this.scaledContext = this.scaled.getContext('2d', { alpha: false });
-      this.scaledContext.imageSmoothingEnabled = false;
+    if (!this.image || this.image.width !== width || this.image.height !== height) {
+      this.canvas.width = width;
+      this.canvas.height = height;
+      this.image = this.context.createImageData(width, height);
+      this.pixels = new Uint32Array(this.image.data.buffer);
     }
-    this.scaledContext.drawImage(this.frame, 0, 0, this.scaled.width, this.scaled.height);
-    const c = this.context;
-    c.fillStyle = '#000';
-    c.fillRect(0, 0, this.canvas.width, this.canvas.height);
-    c.imageSmoothingEnabled = true;
-    c.imageSmoothingQuality = 'high';
-    c.drawImage(this.scaled, to.x, to.y, to.width, to.height);
+    paletteWords(palette, this.words);
+    const { pixels, words } = this;
+    for (let i = 0; i < width * height; ++i) pixels[i] = words[indices[i]];
+    this.context.putImageData(this.image, 0, 0);
   }
 }
 

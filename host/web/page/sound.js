@@ -9,11 +9,11 @@ export class SoundSchedule {
   constructor(context, { muted = false, volume = 1 } = {}) {
     this.context = context;
     this.gain = context.createGain();
-    this.gain.gain.value = muted ? 0 : volume;
     this.analyser = context.createAnalyser();
     this.gain.connect(this.analyser);
-    this.audible = !muted;  // whether the sound reaches the output at all
-    if (this.audible) this.analyser.connect(context.destination);
+    this.audible = false;  // whether the sound reaches the output at all
+    this.volume = volume;
+    this.setMuted(muted);
     this.next = 0;        // when the next block starts, on the audio clock
     this.late = 0;        // blocks that started late, from the first sound on
     this.started = false;
@@ -43,6 +43,22 @@ export class SoundSchedule {
     const at = this.next;
     this.next += frames / rate;
     return at;
+  }
+
+  // Muted, the sound does not reach the output at all.
+  setMuted(muted) {
+    this.muted = muted;
+    this.gain.gain.value = muted ? 0 : this.volume;
+    if (this.audible === !muted) return;
+    this.audible = !muted;
+    if (this.audible) this.analyser.connect(this.context.destination);
+    else this.analyser.disconnect();
+  }
+
+  // volume: 0 to 1, the gain while not muted.
+  setVolume(volume) {
+    this.volume = volume;
+    if (!this.muted) this.gain.gain.value = volume;
   }
 
   // Silences what is scheduled and begins the schedule again (a seek): the
