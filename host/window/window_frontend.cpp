@@ -40,12 +40,7 @@ public:
 
     void heartbeat() override {
         last_heartbeat_ns_ = pc::steady_ns();
-        input_.pump();
-        if (input_.close_requested()) {
-            closing_ = true;
-            if (on_close_) on_close_();
-        }
-        presenter_.set_display(controls_);
+        take_input();
         const std::uint64_t refresh = refresh_at(machine_.now_ns());
         if (!presenter_.changed(refresh)) return;
         // The frame the main loop just finished, shown at the display's next
@@ -58,12 +53,7 @@ public:
 
     // Paused: the keys, and the picture again when the display over it changes.
     bool held() override {
-        input_.pump();
-        if (input_.close_requested()) {
-            closing_ = true;
-            if (on_close_) on_close_();
-        }
-        presenter_.set_display(controls_);
+        take_input();
         const std::uint64_t refresh = refresh_at(machine_.now_ns());
         if (presenter_.changed(refresh)) presenter_.present(refresh, false);
         SDL_Delay(1000 / static_cast<Uint32>(pc::REFRESH_HZ));
@@ -76,6 +66,17 @@ public:
     }
 
 private:
+    // The window's events, a close request answered at once, and the
+    // controls' display to draw over the next picture.
+    void take_input() {
+        input_.pump();
+        if (input_.close_requested()) {
+            closing_ = true;
+            if (on_close_) on_close_();
+        }
+        presenter_.set_display(controls_);
+    }
+
     // One event at every refresh of machine time: keeps the window answering
     // while the guest sits in a blocking wait, and shows what it draws there.
     void schedule_tick(std::uint64_t refresh) {
